@@ -1,0 +1,53 @@
+// File-system services over the host. Every path is ANSI with backslashes (see System.h);
+// errors come back as errno values, with the Win32 numbers the callers compare kept where noted.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+
+constexpr int ERROR_ALREADY_EXISTS_CODE = 183; // what MakeDirectory reports for an existing entry
+
+struct FileStatus
+{
+    int64_t size = 0;
+    int64_t createTime = 0; // calendar seconds (the status change time where no birth time exists)
+    int64_t modifyTime = 0;
+    int64_t accessTime = 0;
+    bool isDirectory = false;
+};
+
+struct DirEntry
+{
+    std::string name; // without folder, ANSI
+    bool isDirectory = false;
+};
+
+// Opens a file with a C runtime mode ("at", "rb", "wb", ...); null on failure (errno set).
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// Creates one folder. 0 on success, ERROR_ALREADY_EXISTS_CODE when something of that name exists,
+// otherwise the errno value.
+int MakeDirectory(const std::string& path);
+
+// Status of a path; false (errno set: ENOENT, EINVAL, ...) when it cannot be read.
+bool GetFileStatus(const std::string& path, FileStatus& out);
+
+// Entries matching a pattern whose last component may hold * and ? (for example ".\Log\*.error"),
+// in the host's enumeration order; "." and ".." are never listed. Empty when nothing matches.
+std::vector<DirEntry> FindEntries(const std::string& pattern);
+
+bool DeleteFile(const std::string& path);
+bool DeleteTree(const std::string& path);                            // a folder and all its content
+bool MoveFile(const std::string& to, const std::string& from);         // fails when the target exists
+bool RenameFile(const std::string& to, const std::string& from);       // replaces the target
+bool CopyFile(const std::string& to, const std::string& from);         // overwrites the target
+// Canonical form of an absolute path: "." and ".." resolved textually; empty when it climbs
+// above the root.
+std::string CanonicalizePath(const std::string& path);
+
+} // namespace Platform
