@@ -1,0 +1,127 @@
+// Folder services over the platform's file-system calls.
+#include "core/Directory.h"
+
+#include "core/Paths.h"
+#include "log/Logger.h"
+#include "platform/system/Files.h"
+#include "platform/system/System.h"
+
+#include <cerrno>
+#include <optional>
+
+namespace Tarn::Directory
+{
+
+namespace
+{
+
+constexpr int kCanonicalizeMessageNumber = 113;
+constexpr int kCreateMessageNumber = 148;
+
+bool HasWildcard(const std::string& path)
+{
+    const std::string name = FileNameOf(path, "\\");
+    return name.find_first_of("*?") != std::string::npos;
+}
+
+// Whether the first entry found for the path is a folder; nullopt when nothing is found.
+std::optional<bool> FirstEntryIsFolder(const std::string& path)
+{
+    if (path.empty())
+        return std::nullopt;
+    if (HasWildcard(path))
+    {
+        const auto entries = Platform::FindEntries(path);
+        if (entries.empty())
+            return std::nullopt;
+        return entries.front().isDirectory;
+    }
+    Platform::FileStatus status;
+    if (!Platform::GetFileStatus(path, status))
+        return std::nullopt;
+    return status.isDirectory;
+}
+
+bool LogCreateFailure(int error, const std::string& path)
+{
+    Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s %d [%d] Path[%s]", "Tarn::Directory::CreateDirectoryA",
+        kCreateMessageNumber, error, path.c_str());
+    return false;
+}
+
+// The fully resolved absolute form of any path, for the safety checks of Delete.
+std::string AbsoluteCanonical(const std::string& path)
+{
+    const std::string absolute = path.front() == '\\' ? path : CurrentDirectory() + "\\" + path;
+    return Platform::CanonicalizePath(absolute);
+}
+
+bool IsRootOrAboveIt(const std::string& path)
+{
+    const std::string canonical = AbsoluteCanonical(path);
+    return canonical.find_first_not_of('\\') == std::string::npos;
+}
+
+} // namespace
+
+std::string PathCanonicalizeA(const std::string& path)
+{
+    if (path.empty() || path.front() != '.')
+        return path;
+    std::string canonical = Platform::CanonicalizePath(CurrentDirectory() + "\\" + path);
+    if (canonical.empty())
+        Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s %d [%d]", "Tarn::Directory::PathCanonicalizeA",
+            kCanonicalizeMessageNumber, Platform::LastErrorNumber());
+    return canonical;
+}
+
+bool CreateDirectoryA(const std::string& path)
+{
+    if (path.empty())
+        return LogCreateFailure(ENOENT, path);
+    const std::string full = PathCanonicalizeA(path);
+    if (full.empty())
+        return false;
+
+    std::string accumulated;
+    bool first = true;
+    for (const std::string& component : SplitByChar(full, '\\'))
+    {
+        accumulated = first ? component : accumulated + "\\" + component;
+        first = false;
+        if (accumulated.empty()) // the root of an absolute path
+            continue;
+        const int result = Platform::MakeDirectory(accumulated);
+        if (result != 0 && result != Platform::ERROR_ALREADY_EXISTS_CODE)
+            return LogCreateFailure(result, path);
+    }
+    // An existing file of that name also reports "already exists"; it is not the folder asked for.
+    if (!Exists(full))
+        return LogCreateFailure(Platform::ERROR_ALREADY_EXISTS_CODE, path);
+    return true;
+}
+
+bool Exists(const std::string& path)
+{
+    return FirstEntryIsFolder(path).value_or(false);
+}
+
+bool FileExists(const std::string& path)
+{
+    const auto isFolder = FirstEntryIsFolder(path);
+    return isFolder.has_value() && !*isFolder;
+}
+
+bool Delete(const std::string& path)
+{
+    if (path.empty() || IsRootOrAboveIt(path))
+    {
+        Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s Refused. Path[%s]", "Tarn::Directory::Delete",
+            path.c_str());
+        return false;
+    }
+    const std::string full = PathCanonicalizeA(path);
+    return !full.empty() && Platform::DeleteTree(full);
+}
+
+} // namespace Tarn::Directory
