@@ -43,11 +43,11 @@ std::vector<DirEntry> FindEntries(const std::string& pattern);
 
 bool DeleteFile(const std::string& path);
 bool DeleteTree(const std::string& path);                            // a folder and all its content
-bool MoveFile(const std::string& to, const std::string& from);         // fails when the target exists
-bool RenameFile(const std::string& to, const std::string& from);       // replaces the target
+bool MoveFile(const std::string& to, const std::string& from);   // fails when the target exists
+bool RenameFile(const std::string& to, const std::string& from); // fails when the target exists
 bool CopyFile(const std::string& to, const std::string& from);         // overwrites the target
-// Canonical form of an absolute path: "." and ".." resolved textually; empty when it climbs
-// above the root.
+// "." and ".." resolved textually ("..", above the root, stays at the root); a trailing
+// backslash is kept.
 std::string CanonicalizePath(const std::string& path);
 
 } // namespace Platform

@@ -1,0 +1,192 @@
+// Code pages: the process ANSI code page and conversions between code pages through iconv.
+#include "platform/system/System.h"
+
+#include <atomic>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+namespace Platform
+{
+namespace
+{
+
+std::atomic<unsigned> g_ansiCodePage{949};
+
+struct NamedCodePage
+{
+    unsigned codePage;
+    const char* name;
+};
+
+// Code pages whose iconv name is not simply "CP" followed by the number.
+constexpr NamedCodePage kNamedCodePages[] = {
+    {65001, "UTF-8"},       {65000, "UTF-7"},      {1200, "UTF-16LE"},    {1201, "UTF-16BE"},
+    {12000, "UTF-32LE"},    {12001, "UTF-32BE"},   {20127, "ASCII"},      {20866, "KOI8-R"},
+    {21866, "KOI8-U"},      {28591, "ISO-8859-1"}, {28592, "ISO-8859-2"}, {28593, "ISO-8859-3"},
+    {28594, "ISO-8859-4"},  {28595, "ISO-8859-5"}, {28596, "ISO-8859-6"}, {28597, "ISO-8859-7"},
+    {28598, "ISO-8859-8"},  {28599, "ISO-8859-9"}, {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"},
+    {38598, "ISO-8859-8"},  {51949, "EUC-KR"},     {51932, "EUC-JP"},     {20932, "EUC-JP"},
+    {51936, "GB2312"},      {936, "CP936"},        {54936, "GB18030"},    {52936, "HZ"},
+    {50220, "ISO-2022-JP"}, {50221, "ISO-2022-JP"}, {50222, "ISO-2022-JP"}, {50225, "ISO-2022-KR"},
+    {50227, "ISO-2022-CN"}, {1361, "JOHAB"},       {10000, "MACINTOSH"},  {10007, "MAC-CYRILLIC"},
+    {950, "BIG5"},         {20000, "CNS11643"},   {874, "CP874"},
+};
+
+bool IconvKnows(const std::string& name)
+{
+    iconv_t cd = iconv_open("UTF-8", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+    {
+        return false;
+    }
+    iconv_close(cd);
+    return true;
+}
+
+// Runs iconv over the whole input. Invalid or unconvertible input is replaced by `replacement`
+// (in the target encoding) and the result marked lossy.
+bool RunIconv(const std::string& from, const std::string& to, std::string_view input, size_t unit,
+              std::string_view replacement, std::string& output, bool& lossy)
+{
+    iconv_t cd = iconv_open(to.c_str(), from.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+    {
+        return false;
+    }
+    output.clear();
+    char* in = const_cast<char*>(input.data());
+    size_t inLeft = input.size();
+    std::string chunk(4096, '\0');
+    while (inLeft > 0)
+    {
+        char* out = chunk.data();
+        size_t outLeft = chunk.size();
+        size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
+        output.append(chunk.data(), chunk.size() - outLeft);
+        if (result != size_t(-1))
+        {
+            continue;
+        }
+        if (errno == E2BIG)
+        {
+            continue;
+        }
+        lossy = true;
+        output.append(replacement);
+        if (errno == EINVAL) // incomplete sequence at the end
+        {
+            break;
+        }
+        size_t skip = std::min(unit, inLeft);
+        in += skip;
+        inLeft -= skip;
+    }
+    char* out = chunk.data();
+    size_t outLeft = chunk.size();
+    iconv(cd, nullptr, nullptr, &out, &outLeft); // flush shift states
+    output.append(chunk.data(), chunk.size() - outLeft);
+    iconv_close(cd);
+    return true;
+}
+
+size_t InputUnit(unsigned codePage)
+{
+    switch (codePage)
+    {
+    case 1200:
+    case 1201:
+        return 2;
+    case 12000:
+    case 12001:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+} // namespace
+
+unsigned GetAnsiCodePage()
+{
+    return g_ansiCodePage.load();
+}
+
+void SetAnsiCodePage(unsigned codePage)
+{
+    g_ansiCodePage.store(codePage);
+}
+
+std::string CodePageName(unsigned codePage)
+{
+    for (const NamedCodePage& named : kNamedCodePages)
+    {
+        if (named.codePage == codePage)
+        {
+            return named.name;
+        }
+    }
+    std::string name = "CP" + std::to_string(codePage);
+    return IconvKnows(name) ? name : std::string();
+}
+
+ConvertedWide MultiByteToWide(unsigned codePage, std::string_view text)
+{
+    ConvertedWide result;
+    std::string name = CodePageName(codePage);
+    std::string bytes;
+    static const char16_t kReplacement = u'\xFFFD';
+    if (name.empty() || !RunIconv(name, "UTF-16LE", text, InputUnit(codePage),
+                                  std::string_view(reinterpret_cast<const char*>(&kReplacement), 2), bytes,
+                                  result.lossy))
+    {
+        result.ok = false;
+        return result;
+    }
+    result.text.resize(bytes.size() / 2);
+    std::memcpy(result.text.data(), bytes.data(), result.text.size() * 2);
+    return result;
+}
+
+Converted WideToMultiByte(unsigned codePage, std::u16string_view text)
+{
+    Converted result;
+    std::string name = CodePageName(codePage);
+    std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    if (name.empty() || !RunIconv("UTF-16LE", name, bytes, 2, "?", result.text, result.lossy))
+    {
+        result.ok = false;
+    }
+    return result;
+}
+
+Converted ConvertCodePage(unsigned fromCodePage, unsigned toCodePage, std::string_view text)
+{
+    Converted result;
+    if (fromCodePage == toCodePage)
+    {
+        result.text.assign(text);
+        return result;
+    }
+    std::string from = CodePageName(fromCodePage);
+    std::string to = CodePageName(toCodePage);
+    if (from.empty() || to.empty() ||
+        !RunIconv(from, to, text, InputUnit(fromCodePage), "?", result.text, result.lossy))
+    {
+        result.ok = false;
+    }
+    return result;
+}
+
+std::string AnsiToUtf8(std::string_view text)
+{
+    return ConvertCodePage(GetAnsiCodePage(), CP_UTF8_CODEPAGE, text).text;
+}
+
+std::string Utf8ToAnsi(std::string_view text)
+{
+    return ConvertCodePage(CP_UTF8_CODEPAGE, GetAnsiCodePage(), text).text;
+}
+
+} // namespace Platform

@@ -1,0 +1,122 @@
+// The platform system layer: manual clock, code-page conversions, multibyte searches, path forms.
+#include "platform/system/Files.h"
+#include "platform/system/System.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// "가나" in cp949 and in UTF-8.
+const std::string kGanaCp949 = "\xB0\xA1\xB3\xAA";
+const std::string kGanaUtf8 = "\xEA\xB0\x80\xEB\x82\x98";
+
+TEST(ManualClock, AdvancesCalendarTicksAndCounterTogether)
+{
+    Platform::ManualClock clock({2026, 12, 1, 14, 13, 59, 59, 999});
+    clock.AdvanceMilliseconds(1);
+    const Platform::LocalTime t = clock.Now();
+    EXPECT_EQ(t.day, 14);
+    EXPECT_EQ(t.hour, 14);
+    EXPECT_EQ(t.minute, 0);
+    EXPECT_EQ(t.second, 0);
+    EXPECT_EQ(t.milliseconds, 0);
+    EXPECT_EQ(clock.TickCount(), 1u);
+    EXPECT_EQ(clock.Counter(), 1000);
+    EXPECT_EQ(clock.CounterFrequency(), 1000000);
+}
+
+TEST(ManualClock, SetLocalTimeKeepsCounterRunning)
+{
+    Platform::ManualClock clock;
+    clock.AdvanceMilliseconds(500);
+    clock.SetLocalTime({2030, 1, 0, 2, 3, 4, 5, 6});
+    clock.AdvanceMilliseconds(10);
+    EXPECT_EQ(clock.Now().year, 2030);
+    EXPECT_EQ(clock.Now().dayOfWeek, 3); // 2 January 2030 is a Wednesday
+    EXPECT_EQ(clock.Now().milliseconds, 16);
+    EXPECT_EQ(clock.TickCount(), 510u);
+}
+
+TEST(Clock, InstalledClockIsWhatTheShorthandsRead)
+{
+    Platform::ManualClock clock;
+    Platform::Clock* previous = Platform::SetClock(&clock);
+    clock.AdvanceMilliseconds(42);
+    EXPECT_EQ(Platform::GetTickCount(), 42u);
+    EXPECT_EQ(Platform::QueryCounter(), 42000);
+    Platform::SetClock(previous);
+    EXPECT_NE(&Platform::GetClock(), &clock);
+}
+
+TEST(CodePages, KoreanRoundTripsThroughUtf8AndUtf16)
+{
+    EXPECT_EQ(Platform::AnsiToUtf8(kGanaCp949), kGanaUtf8);
+    EXPECT_EQ(Platform::Utf8ToAnsi(kGanaUtf8), kGanaCp949);
+    const Platform::ConvertedWide wide = Platform::MultiByteToWide(949, kGanaCp949);
+    ASSERT_TRUE(wide.ok);
+    EXPECT_EQ(wide.text, u"\xAC00\xB098");
+    EXPECT_EQ(Platform::WideToMultiByte(949, wide.text).text, kGanaCp949);
+}
+
+TEST(CodePages, UnmappableAndInvalidInputIsReplacedAndReported)
+{
+    const Platform::Converted cyrillic = Platform::WideToMultiByte(1252, u"a\x0416z");
+    EXPECT_TRUE(cyrillic.lossy);
+    EXPECT_EQ(cyrillic.text, "a?z");
+    const Platform::ConvertedWide broken = Platform::MultiByteToWide(65001, "a\xFF" "b");
+    EXPECT_TRUE(broken.lossy);
+    EXPECT_EQ(broken.text, u"a\xFFFD" u"b");
+    const Platform::ConvertedWide truncated = Platform::MultiByteToWide(949, "a\xB0");
+    EXPECT_TRUE(truncated.lossy);
+    EXPECT_FALSE(Platform::MultiByteToWide(4242, "x").ok);
+}
+
+TEST(Multibyte, SearchesNeverStopOnATrailByte)
+{
+    // 0xB0 0x64 is one cp949 character whose trail byte is 'd'.
+    const std::string text = "\xB0\x64%d";
+    EXPECT_EQ(Platform::FindChar(text.c_str(), 'd'), text.c_str() + 3);
+    EXPECT_EQ(Platform::FindAnyOf(text.c_str(), "sd"), text.c_str() + 3);
+    EXPECT_EQ(Platform::FindChar(text.c_str(), '%'), text.c_str() + 2);
+    EXPECT_EQ(Platform::FindChar("abc", 'z'), nullptr);
+    EXPECT_TRUE(Platform::IsLeadByte(0xB0, 949));
+    EXPECT_FALSE(Platform::IsLeadByte('A', 949));
+    EXPECT_FALSE(Platform::IsLeadByte(0xB0, 1252));
+}
+
+TEST(Paths, OsFormUsesSlashesAndUtf8)
+{
+    EXPECT_EQ(Platform::ToOsPath(".\\Log\\" + kGanaCp949 + ".txt"), "./Log/" + kGanaUtf8 + ".txt");
+    EXPECT_EQ(Platform::FromOsPath("/tmp/" + kGanaUtf8), "\\tmp\\" + kGanaCp949);
+}
+
+TEST(Paths, CanonicalizeResolvesDotsTextually)
+{
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"\\a\\b\\..\\c", "\\a\\c"},
+        {"\\a\\.\\b\\", "\\a\\b\\"},
+        {"\\..\\..\\x", "\\x"},
+        {"\\a\\..", "\\"},
+        {"a\\\\b", "a\\b"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Platform::CanonicalizePath(c.in), c.out) << c.in;
+    }
+}
+
+TEST(Process, ExecutablePathIsAbsoluteWithBackslashes)
+{
+    const std::string path = Platform::ExecutablePath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), '\\');
+    EXPECT_EQ(path.find('/'), std::string::npos);
+}
+
+} // namespace
