@@ -27,7 +27,7 @@ bool GetAccessTime(const std::string& path, int64_t& time);
 
 bool Delete(const std::string& path);
 bool Move(const std::string& newPath, const std::string& existingPath);   // fails when the target exists
-bool Rename(const std::string& newPath, const std::string& existingPath); // replaces the target
+bool Rename(const std::string& newPath, const std::string& existingPath); // fails when the target exists
 bool Copy(const std::string& newPath, const std::string& existingPath);   // overwrites the target
 
 // Appends the names (without folder) of the files, not folders, that match the pattern.
