@@ -1,0 +1,78 @@
+// DoubleQueue<T>: two queues and two locks, so that many producers append to one queue while
+// the one consumer drains the other, each side holding a different lock.
+#pragma once
+
+#include "core/Queue.h"
+#include "core/Sync.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace Tarn
+{
+
+template <typename T>
+class DoubleQueue
+{
+public:
+    // Any thread.
+    void Push(const T& element)
+    {
+        const uint8_t write = 1 - readIndex_.load();
+        ScopedLock hold(locks_[write]);
+        queues_[write].Push(&element);
+    }
+
+    // The consumer only. When the read queue is empty the queues are swapped and the new read
+    // queue is tried once; false when both were empty.
+    bool Pop(T& out)
+    {
+        const uint8_t read = readIndex_.load();
+        ScopedLock hold(locks_[read]);
+        if (TakeFront(read, out))
+        {
+            return true;
+        }
+        Swap();
+        const uint8_t next = readIndex_.load();
+        ScopedLock holdNext(locks_[next]);
+        return TakeFront(next, out);
+    }
+
+    // Both locks, always lock 0 before lock 1, so the read index never flips under a producer.
+    void Swap()
+    {
+        ScopedLock hold0(locks_[0]);
+        ScopedLock hold1(locks_[1]);
+        readIndex_.store(1 - readIndex_.load());
+    }
+
+    // The consumer's test before it sleeps: true when neither queue holds an element.
+    bool IsEmpty()
+    {
+        ScopedLock hold0(locks_[0]);
+        ScopedLock hold1(locks_[1]);
+        return queues_[0].IsEmpty() && queues_[1].IsEmpty();
+    }
+
+    uint8_t ReadIndex() const { return readIndex_.load(); }
+
+private:
+    bool TakeFront(uint8_t index, T& out)
+    {
+        Queue<T>& queue = queues_[index];
+        if (queue.IsEmpty())
+        {
+            return false;
+        }
+        out = queue.Front();
+        queue.Pop();
+        return true;
+    }
+
+    Queue<T> queues_[2];
+    CriticalSection locks_[2];
+    std::atomic<uint8_t> readIndex_{0};
+};
+
+} // namespace Tarn
