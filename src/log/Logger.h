@@ -4,7 +4,8 @@
 
 #include <functional>
 #include <map>
-#include <optional>
+#include <memory>
+#include <shared_mutex>
 #include <string>
 
 namespace Tarn
@@ -29,16 +30,23 @@ struct LogState
 
 using LogCallback = std::function<void(int level, const std::string& category, const char* message)>;
 
+// The key under which SetDebugOutput registers its callback.
+constexpr int DEBUG_OUTPUT_KEY = 2;
+// A formatted message holds at most LOG_MESSAGE_BUFFER - 1 characters; longer ones are cut.
+constexpr size_t LOG_MESSAGE_BUFFER = 8192;
+
 class Logger
 {
 public:
-    Logger();
+    Logger(); // with its own log writer, no levels, no folder, not started
     virtual ~Logger();
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
 
+    // Levels belong to start-up: add them before other threads log.
     bool Add(const LogState& state, int level, int period);
     bool WriteFile(const char* message, int level, const std::string& category);
+    // An empty callback is refused (false): calling it would throw out of every log call.
     bool RegisterCallback(int key, LogCallback callback);
     bool RemoveCallback(int key);
     void SetDebugOutput(bool on);
@@ -49,12 +57,17 @@ public:
     LogWriter& Writer() { return *writer_; }
 
 protected:
-    LogWriter* writer_;
+    void RunCallbacks(int level, const std::string& category, const char* message) const;
+
+    std::unique_ptr<LogWriter> writer_;
     std::map<int, LogState> levels_;
+    // Callbacks may come and go while other threads log (tests do it), hence the lock.
+    mutable std::shared_mutex callbacksLock_;
     std::map<int, LogCallback> callbacks_;
 };
 
-// The one process-wide logger with the levels debug (off), info, error and alaram.
+// The one process-wide logger with the levels debug (off), info, error and alaram, writing
+// under ".\Log\" (or the per-user state folder when that cannot be created).
 class TarnLogger : public Logger
 {
 public:
@@ -64,6 +77,14 @@ public:
 private:
     TarnLogger();
 };
+
+// Sets the writer's folder to the first of these that can be created: the primary folder, then
+// userStateDir + "\olvane\Log\" (skipped when userStateDir is empty). Returns the folder used,
+// empty when neither could be created.
+std::string UseLogFolder(LogWriter& writer, const std::string& primary, const std::string& userStateDir);
+
+// The debugger-output line: "YYYY-MM-DD hh:mm:ss [level:category] message\n" (local time now).
+std::string DebugOutputText(int level, const std::string& category, const char* message);
 
 // The result of the logging call; callers ignore it.
 struct LogResult

@@ -1,0 +1,410 @@
+// The log writer thread and the files of each level.
+#include "log/LogWriter.h"
+
+#include "core/Directory.h"
+#include "core/FileUtil.h"
+#include "core/Seh.h"
+
+#include <memory>
+
+namespace Tarn
+{
+namespace
+{
+
+// Files stay open while a drain goes on; this many records at most wait in a stream's buffer.
+constexpr uint64_t kFlushEvery = 4096;
+// How long an idle writer sleeps when no producer wakes it (new records always do).
+constexpr uint32_t kIdleWaitMs = 100;
+// A file that failed to open is not tried again for this long: each try logs a line of its own.
+constexpr uint32_t kRetryOpenMs = 5000;
+
+bool SamePeriod(const Platform::LocalTime& a, const Platform::LocalTime& b, int period)
+{
+    const bool sameDay = a.year == b.year && a.month == b.month && a.day == b.day;
+    const bool sameHour = sameDay && a.hour == b.hour;
+    const bool sameMinute = sameHour && a.minute == b.minute;
+    switch (period)
+    {
+    case LOG_PERIOD_DAY:
+        return sameDay;
+    case LOG_PERIOD_HOUR:
+        return sameHour;
+    case LOG_PERIOD_MINUTE:
+        return sameMinute;
+    default:
+        return sameMinute && a.second == b.second && a.milliseconds == b.milliseconds;
+    }
+}
+
+std::string FailureText(int error)
+{
+    switch (error)
+    {
+    case LOG_ERROR_NO_FOLDER:
+        return "no log folder";
+    case LOG_ERROR_PATH_TOO_LONG:
+        return "path longer than 259 characters";
+    case LOG_ERROR_UNKNOWN_PERIOD:
+        return "unknown period";
+    default:
+        return Platform::ErrorText(error);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// LogFileInfo
+// ---------------------------------------------------------------------------------------------
+
+LogFileInfo::LogFileInfo(std::string moduleName, std::string levelName, int period, const std::string& folder)
+    : moduleName_(std::move(moduleName)), levelName_(std::move(levelName)), period_(period), folder_(folder)
+{
+}
+
+LogFileInfo::~LogFileInfo()
+{
+    Close();
+}
+
+bool LogFileInfo::MakePath(const Platform::LocalTime& t, std::string& path) const
+{
+    char buffer[LOG_PATH_BUFFER] = {};
+    const char* folder = folder_.c_str();
+    const char* module = moduleName_.c_str();
+    const char* level = levelName_.c_str();
+    int length = -1;
+    switch (period_)
+    {
+    case LOG_PERIOD_RECORD:
+        length = std::snprintf(buffer, sizeof buffer, "%s\\%s_%04d%02d%02d_%02d%02d%02d_%03d.%s", folder, module,
+                               t.year, t.month, t.day, t.hour, t.minute, t.second, t.milliseconds, level);
+        break;
+    case LOG_PERIOD_MINUTE:
+        length = std::snprintf(buffer, sizeof buffer, "%s\\%s_%04d%02d%02d_%02d%02d.%s", folder, module, t.year,
+                               t.month, t.day, t.hour, t.minute, level);
+        break;
+    case LOG_PERIOD_HOUR:
+        length = std::snprintf(buffer, sizeof buffer, "%s\\%s_%04d%02d%02d_%02d.%s", folder, module, t.year,
+                               t.month, t.day, t.hour, level);
+        break;
+    case LOG_PERIOD_DAY:
+        length = std::snprintf(buffer, sizeof buffer, "%s\\%s_%04d%02d%02d.%s", folder, module, t.year, t.month,
+                               t.day, level);
+        break;
+    default:
+        break;
+    }
+    path = buffer;
+    return length >= 0 && static_cast<size_t>(length) < sizeof buffer;
+}
+
+bool LogFileInfo::IsFileFor(const Platform::LocalTime& time) const
+{
+    return file_ && SamePeriod(openTime_, time, period_);
+}
+
+bool LogFileInfo::Open(const Platform::LocalTime& time)
+{
+    if (IsFileFor(time))
+    {
+        return true;
+    }
+    Close();
+    std::string path;
+    if (!MakePath(time, path))
+    {
+        if (period_ != LOG_PERIOD_RECORD && period_ != LOG_PERIOD_MINUTE && period_ != LOG_PERIOD_HOUR &&
+            period_ != LOG_PERIOD_DAY)
+        {
+            RaiseExceptionWithInfo("Tarn::LogFileInfo::Open", period_, 0);
+            return Fail(levelName_, LOG_ERROR_UNKNOWN_PERIOD);
+        }
+        return Fail(path, LOG_ERROR_PATH_TOO_LONG);
+    }
+    // Never the root of the file system: without a folder nothing is written.
+    if (folder_.empty())
+    {
+        return Fail(path, LOG_ERROR_NO_FOLDER);
+    }
+    if (!OpenPath(path))
+    {
+        return false;
+    }
+    openTime_ = time;
+    return true;
+}
+
+bool LogFileInfo::OpenPath(const std::string& path)
+{
+    if (RecentlyFailed(path))
+    {
+        return false;
+    }
+    file_ = FileUtil::Open(path);
+    if (!file_)
+    {
+        return Fail(path, Platform::LastErrorNumber());
+    }
+    currentPath_ = path;
+    failedPath_.clear();
+    return true;
+}
+
+bool LogFileInfo::RecentlyFailed(const std::string& path) const
+{
+    return path == failedPath_ && Platform::GetTickCount() - failedTick_ < kRetryOpenMs;
+}
+
+bool LogFileInfo::Fail(const std::string& path, int error)
+{
+    if (path != failedPath_ || error != failedError_)
+    {
+        failedTick_ = Platform::GetTickCount();
+    }
+    failedPath_ = path;
+    failedError_ = error;
+    return false;
+}
+
+bool LogFileInfo::Write(const LOG_DATA& record)
+{
+    if (!Open(record.time))
+    {
+        return false;
+    }
+    const Platform::LocalTime& t = record.time;
+    if (record.flags & LOG_FLAG_TIME_PREFIX)
+    {
+        std::fprintf(file_, "%02d:%02d:%02d,%03d\t%s\n", t.hour, t.minute, t.second, t.milliseconds,
+                     record.message.c_str());
+    }
+    else
+    {
+        std::fprintf(file_, "%s\n", record.message.c_str());
+    }
+    ++unflushed_;
+    return true;
+}
+
+bool LogFileInfo::Flush()
+{
+    if (!file_)
+    {
+        return false;
+    }
+    // A failed print leaves the error flag set even when the flush itself succeeds.
+    if (std::fflush(file_) != 0 || std::ferror(file_))
+    {
+        failedError_ = Platform::LastErrorNumber();
+        std::clearerr(file_);
+        return false;
+    }
+    unflushed_ = 0;
+    return true;
+}
+
+bool LogFileInfo::Close()
+{
+    if (!file_)
+    {
+        return false;
+    }
+    FileUtil::Close(file_);
+    currentPath_.clear();
+    unflushed_ = 0;
+    return true;
+}
+
+bool LogFileInfo::MarkReported(const std::string& key)
+{
+    if (key == reportedKey_)
+    {
+        return false;
+    }
+    reportedKey_ = key;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// LogWriter
+// ---------------------------------------------------------------------------------------------
+
+LogWriter::~LogWriter()
+{
+    if (IsAttached() && !IsCallerTheThread())
+    {
+        Stop();
+        Join();
+    }
+    ReleaseHandle(); // from here on Enqueue refuses records
+    Drain();
+}
+
+bool LogWriter::AddLogFileInfo(const std::string& moduleName, const std::string& levelName, int level,
+                               int period)
+{
+    if (files_.count(level))
+    {
+        RaiseExceptionWithInfo("Tarn::LogWriter::AddLogFileInfo", 0, 0);
+        return false;
+    }
+    files_.emplace(std::piecewise_construct, std::forward_as_tuple(level),
+                   std::forward_as_tuple(moduleName, levelName, period, folder_));
+    return true;
+}
+
+bool LogWriter::Enqueue(LOG_DATA* record)
+{
+    if (!IsAttached())
+    {
+        delete record;
+        return false;
+    }
+    queue_.Push(record);
+    if (sleeping_.load() && sleeping_.exchange(false))
+    {
+        recordsArrived_.Set();
+    }
+    return true;
+}
+
+bool LogWriter::Write(LOG_DATA& record)
+{
+    const auto found = files_.find(record.level);
+    if (found == files_.end())
+    {
+        RaiseExceptionWithInfo("Tarn::LogWriter::Write", 0, 0);
+        Drop(1);
+        return false;
+    }
+    LogFileInfo& info = found->second;
+    if (info.IsOpen() && !info.IsFileFor(record.time))
+    {
+        FinishFile(info);
+    }
+    if (!info.Write(record))
+    {
+        ReportFailure(info, "Tarn::LogFileInfo::Open", info.FailedPath(), info.FailedError());
+        Drop(1);
+        return false;
+    }
+    return true;
+}
+
+bool LogWriter::SetFolder(const std::string& path)
+{
+    if (!Directory::CreateDirectoryA(path))
+    {
+        return false;
+    }
+    folder_ = path;
+    return true;
+}
+
+void LogWriter::Close()
+{
+    if (IsAttached() && !IsCallerTheThread())
+    {
+        Stop();
+        Join();
+    }
+    CloseFiles();
+}
+
+void LogWriter::Stop()
+{
+    Thread::Stop();
+    recordsArrived_.Set();
+}
+
+void LogWriter::Run()
+{
+    Drain();
+    WaitForRecords();
+}
+
+void LogWriter::Drain()
+{
+    LOG_DATA* record = nullptr;
+    uint64_t written = 0;
+    while (queue_.Pop(record))
+    {
+        std::unique_ptr<LOG_DATA> owned(record);
+        Write(*owned);
+        if (++written % kFlushEvery == 0)
+        {
+            FlushFiles();
+        }
+    }
+    CloseFiles();
+}
+
+void LogWriter::WaitForRecords()
+{
+    // A producer that pushes after the emptiness test sees the flag and wakes us.
+    sleeping_.store(true);
+    if (queue_.IsEmpty())
+    {
+        recordsArrived_.Wait(kIdleWaitMs);
+    }
+    sleeping_.store(false);
+}
+
+void LogWriter::FlushFiles()
+{
+    for (auto& [level, info] : files_)
+    {
+        if (info.IsOpen() && !info.Flush())
+        {
+            DropUnflushed(info);
+        }
+    }
+}
+
+void LogWriter::CloseFiles()
+{
+    for (auto& [level, info] : files_)
+    {
+        if (info.IsOpen())
+        {
+            FinishFile(info);
+        }
+    }
+}
+
+void LogWriter::FinishFile(LogFileInfo& info)
+{
+    if (!info.Flush())
+    {
+        DropUnflushed(info);
+    }
+    info.Close();
+}
+
+// The lines still in a stream that cannot be flushed are lost; the stream is given up.
+void LogWriter::DropUnflushed(LogFileInfo& info)
+{
+    Drop(info.Unflushed());
+    ReportFailure(info, "Tarn::LogFileInfo::Flush", info.CurrentPath(), info.FailedError());
+    info.Close();
+}
+
+void LogWriter::ReportFailure(LogFileInfo& info, const char* operation, const std::string& path, int error)
+{
+    if (!info.MarkReported(std::string(operation) + '|' + path))
+    {
+        return;
+    }
+    char text[LOG_PATH_BUFFER + 256];
+    std::snprintf(text, sizeof text, "%s Failed. Path[%s] Period[%d] (%s); its records are dropped.", operation,
+                  path.c_str(), info.Period(), FailureText(error).c_str());
+    std::fprintf(stderr, "%s\n", text);
+    if (reporter_)
+    {
+        reporter_(LOG_ERROR, "ERROR", text);
+    }
+}
+
+} // namespace Tarn

@@ -1,0 +1,243 @@
+// The logger: levels, callbacks, formatting into a stack buffer and the hand-over to the writer.
+#include "log/Logger.h"
+
+#include "core/Directory.h"
+#include "core/Paths.h"
+#include "core/Seh.h"
+#include "log/LogWriter.h"
+#include "log/TimeText.h"
+#include "platform/system/System.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace Tarn
+{
+namespace
+{
+
+// The global logger while its constructor runs, for that thread only: what the constructor
+// calls (adding levels, creating the folder, starting the writer) may log through Instance.
+thread_local TarnLogger* t_constructing = nullptr;
+
+constexpr int kAllFlags = -1;
+
+void WriteDebugOutput(int level, const std::string& category, const char* message)
+{
+    std::fputs(DebugOutputText(level, category, message).c_str(), stderr);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Logger
+// ---------------------------------------------------------------------------------------------
+
+Logger::Logger() : writer_(std::make_unique<LogWriter>())
+{
+    writer_->SetFailureReporter(
+        [this](int level, const std::string& category, const char* message)
+        { RunCallbacks(level, category, message); });
+}
+
+Logger::~Logger()
+{
+    {
+        std::unique_lock<std::shared_mutex> hold(callbacksLock_);
+        callbacks_.clear();
+    }
+    levels_.clear();
+    writer_.reset(); // stops the thread and writes out what is still queued
+}
+
+bool Logger::Add(const LogState& state, int level, int period)
+{
+    if (levels_.count(level))
+    {
+        RaiseExceptionWithInfo("Tarn::Logger::Add", 0, 0);
+        return false;
+    }
+    if (!writer_->AddLogFileInfo(ModuleName(), state.name, level, period))
+    {
+        return false;
+    }
+    return levels_.emplace(level, state).second;
+}
+
+bool Logger::WriteFile(const char* message, int level, const std::string& category)
+{
+    const LogState* state = GetLogState(level);
+    if (!state)
+    {
+        Log(*this, LOG_INFO, "INFO", "%s NULL == pLogState [%u]", "Tarn::Logger::WriteFile",
+            static_cast<unsigned>(level));
+        return false;
+    }
+    if (!(state->flags & LOG_FLAG_ON))
+    {
+        return false;
+    }
+    auto* record = new LOG_DATA{state->flags, level, category, message, Platform::GetLocalTime()};
+    return writer_->Enqueue(record);
+}
+
+bool Logger::RegisterCallback(int key, LogCallback callback)
+{
+    if (!callback)
+    {
+        return false;
+    }
+    std::unique_lock<std::shared_mutex> hold(callbacksLock_);
+    if (!callbacks_.emplace(key, std::move(callback)).second)
+    {
+        hold.unlock();
+        RaiseExceptionWithInfo("Tarn::Logger::RegisterCallback", 0, 0);
+        return false;
+    }
+    return true;
+}
+
+bool Logger::RemoveCallback(int key)
+{
+    std::unique_lock<std::shared_mutex> hold(callbacksLock_);
+    if (callbacks_.erase(key) == 0)
+    {
+        hold.unlock();
+        RaiseExceptionWithInfo("Tarn::Logger::RemoveCallback", 0, 0);
+        return false;
+    }
+    return true;
+}
+
+void Logger::SetDebugOutput(bool on)
+{
+    if (on)
+    {
+        RegisterCallback(DEBUG_OUTPUT_KEY, &WriteDebugOutput);
+        return;
+    }
+    std::unique_lock<std::shared_mutex> hold(callbacksLock_);
+    callbacks_.erase(DEBUG_OUTPUT_KEY);
+}
+
+bool Logger::IsEnabled(int level) const
+{
+    const LogState* state = GetLogState(level);
+    return state && (state->flags & LOG_FLAG_ON);
+}
+
+const LogState* Logger::GetLogState(int level) const
+{
+    const auto found = levels_.find(level);
+    return found == levels_.end() ? nullptr : &found->second;
+}
+
+bool Logger::LogText(int level, const std::string& category, const char* message)
+{
+    if (!IsEnabled(level))
+    {
+        return false;
+    }
+    RunCallbacks(level, category, message);
+    WriteFile(message, level, category);
+    return true;
+}
+
+void Logger::RunCallbacks(int level, const std::string& category, const char* message) const
+{
+    std::shared_lock<std::shared_mutex> hold(callbacksLock_);
+    for (const auto& [key, callback] : callbacks_)
+    {
+        callback(level, category, message);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TarnLogger
+// ---------------------------------------------------------------------------------------------
+
+TarnLogger& TarnLogger::Instance()
+{
+    if (t_constructing)
+    {
+        return *t_constructing;
+    }
+    static TarnLogger instance;
+    return instance;
+}
+
+TarnLogger::TarnLogger()
+{
+    t_constructing = this;
+    Add({0, "debug"}, LOG_DEBUG, 4);
+    Add({kAllFlags, "info"}, LOG_INFO, 4);
+    Add({kAllFlags, "error"}, LOG_ERROR, 8);
+    Add({kAllFlags, "alaram"}, LOG_ALARM, 8);
+    const std::string primary = ".\\Log\\";
+    const std::string folder = UseLogFolder(*writer_, primary, Platform::UserStateDir());
+    writer_->Start();
+    if (folder != primary)
+    {
+        Log(*this, LOG_ALARM, "ALARM", "%s Log folder [%s] cannot be created, logging to [%s]",
+            "Tarn::TarnLogger::TarnLogger", primary.c_str(), folder.c_str());
+    }
+    t_constructing = nullptr;
+}
+
+TarnLogger::~TarnLogger() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Free functions
+// ---------------------------------------------------------------------------------------------
+
+std::string UseLogFolder(LogWriter& writer, const std::string& primary, const std::string& userStateDir)
+{
+    if (writer.SetFolder(primary))
+    {
+        return primary;
+    }
+    if (!userStateDir.empty())
+    {
+        const std::string fallback = userStateDir + "\\olvane\\Log\\";
+        if (writer.SetFolder(fallback))
+        {
+            return fallback;
+        }
+    }
+    return {};
+}
+
+std::string DebugOutputText(int level, const std::string& category, const char* message)
+{
+    return DateTimeText() + " [" + std::to_string(level) + ":" + category + "] " + message + "\n";
+}
+
+LogResult Log(Logger& logger, int level, const std::string& category, const char* format, ...)
+{
+    if (!logger.IsEnabled(level))
+    {
+        return {};
+    }
+    char message[LOG_MESSAGE_BUFFER];
+    va_list arguments;
+    va_start(arguments, format);
+    if (std::vsnprintf(message, sizeof message, format, arguments) < 0)
+    {
+        message[0] = '\0';
+    }
+    va_end(arguments);
+    logger.LogText(level, category, message);
+    return {};
+}
+
+void SetConsoleColor(unsigned short attributes)
+{
+    // Console attribute bits: 1 blue, 2 green, 4 red, 8 intensity (foreground).
+    static const int kAnsiColour[8] = {30, 34, 32, 36, 31, 35, 33, 37};
+    const int colour = kAnsiColour[attributes & 7] + ((attributes & 8) ? 60 : 0);
+    std::printf("\x1b[%dm", colour);
+    std::fflush(stdout);
+}
+
+} // namespace Tarn
