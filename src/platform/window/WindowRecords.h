@@ -1,0 +1,57 @@
+// Inside the window layer only: the records behind window handles, SDL video start and stop, and
+// the translation of SDL events into queued messages.
+#pragma once
+
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+namespace Platform::Detail
+{
+
+struct WindowRecord
+{
+    std::string className;
+    WindowProcedure procedure;
+    uint32_t classStyle = 0;
+    std::string title;
+    uint32_t style = 0;
+    uint32_t exStyle = 0;
+    WindowHandle parent = nullptr;
+    intptr_t controlId = 0;
+    Rect outer;                  // screen coordinates, or the parent's client coordinates for a child
+    SDL_Window* native = nullptr; // top-level windows only
+    bool visible = false;
+    bool destroying = false;
+};
+
+// Main thread only. Null for a handle that is not (or no longer) a window.
+WindowRecord* FindRecord(WindowHandle window);
+WindowHandle FindByNativeId(uint32_t sdlWindowId);
+WindowHandle FirstTopLevelWindow();
+// Frame thickness on each side of the client area for a style.
+Rect FrameInsets(uint32_t style, uint32_t exStyle);
+// A top-level window that SDL reports moved (client position in screen coordinates).
+void NoteNativeMoved(WindowHandle window, int clientX, int clientY);
+
+// SDL video is started by the first top-level window and stopped with the last one.
+bool AcquireVideo();
+void ReleaseVideo();
+
+// Turns the pending SDL events into queued messages (nothing while video is stopped).
+void PumpSdlEvents();
+// Waits for one SDL event (real time) and translates it; false on time-out.
+bool WaitSdlEvent(uint32_t timeoutMs);
+// Wakes a waiting WaitSdlEvent from another thread.
+void WakeSdlWait();
+
+// Virtual-key code of an SDL key, 0 when it has none.
+unsigned VirtualKeyFromSdl(SDL_Scancode scancode, SDL_Keycode keycode);
+// The character a key gives with the modifier state (US layout), -1 when none.
+int CharacterForKey(unsigned virtualKey, bool shift, bool capsLock, bool ctrl);
+
+} // namespace Platform::Detail
