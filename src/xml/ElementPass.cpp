@@ -1,0 +1,175 @@
+// The element pass.
+#include "xml/ElementPass.h"
+
+#include "xml/NodeScanner.h"
+#include "xml/ResultReport.h"
+#include "xml/XmlNames.h"
+
+#include <algorithm>
+
+namespace Tarn
+{
+
+ElementPass::ElementPass(std::string_view text, ElementIndex& index, int32_t& nextFree, std::string& report,
+                         bool ignoreCase)
+    : text_(text), index_(index), nextFree_(nextFree), report_(report), ignoreCase_(ignoreCase)
+{
+    stack_.reserve(64);
+}
+
+uint32_t ElementPass::Run(uint32_t parent)
+{
+    passParent_ = parent;
+    parentLevel_ = parent == 0 ? 0 : index_[parent].Level() + 1;
+    first_ = 0;
+    NodeScanner scanner(text_, &report_);
+    for (;;)
+    {
+        const int kind = scanner.Next();
+        if (kind == NODE_END_OF_TEXT)
+            break;
+        if (kind == NODE_ELEMENT)
+            StartTag(scanner.Offset(), scanner.Length(), scanner.IsEmptyElement());
+        else if (kind == NODE_END_TAG)
+            EndTag(scanner.Offset(), scanner.Length());
+        else if (kind == NODE_SYNTAX_ERROR)
+            MarkError();
+    }
+    if (!stack_.empty())
+        Unend(0, static_cast<uint32_t>(text_.size()));
+    return first_;
+}
+
+void ElementPass::StartTag(uint32_t offset, uint32_t length, bool empty)
+{
+    if (length > MAX_START_TAG_LENGTH)
+        return TagTooLong(offset);
+    const uint32_t record = static_cast<uint32_t>(nextFree_);
+    if (!index_.EnsureFits(record))
+        return MarkError();
+    ++nextFree_;
+    if (first_ == 0)
+        first_ = record;
+
+    const uint32_t parent = Innermost();
+    ElementRecord& r = index_[record];
+    r.start = offset;
+    r.length = length;
+    r.SetTagLengths(length, 0);
+    r.levelAndFlags = static_cast<uint32_t>(std::min<size_t>(stack_.size() + parentLevel_, ELEMENT_LEVEL_MASK));
+    r.parent = parent;
+    r.firstChild = 0;
+    r.next = 0;
+    LinkLastChild(parent, record);
+    if (!empty)
+    {
+        const uint32_t nameEnd = static_cast<uint32_t>(TagNameEnd(text_, offset + 1, LeadBytes::Ansi()));
+        stack_.push_back({offset + 1, nameEnd - (offset + 1), record});
+    }
+}
+
+void ElementPass::EndTag(uint32_t offset, uint32_t length)
+{
+    if (length > MAX_END_TAG_LENGTH)
+        return TagTooLong(offset);
+    const uint32_t nameStart = offset + 2;
+    const std::string_view name =
+        text_.substr(nameStart, TagNameEnd(text_, nameStart, LeadBytes::Ansi()) - nameStart);
+    for (size_t k = stack_.size(); k-- > 0;)
+    {
+        const std::string_view open = text_.substr(stack_[k].nameOffset, stack_[k].nameLength);
+        if (!SameName(open, name, ignoreCase_))
+            continue;
+        if (k + 1 < stack_.size())
+            Unend(k + 1, offset + 1);
+        Close(stack_[k].record, offset, length);
+        stack_.pop_back();
+        return;
+    }
+    MarkError();
+    AddResultRecord(report_, "lone_end_tag", {{"tagname", name}, {"offset", int64_t{offset}}});
+}
+
+void ElementPass::Close(uint32_t record, uint32_t endTagOffset, uint32_t endTagLength)
+{
+    ElementRecord& r = index_[record];
+    r.length = endTagOffset + endTagLength - r.start;
+    r.SetTagLengths(r.StartTagLength(), endTagLength);
+}
+
+void ElementPass::MarkError()
+{
+    index_[passParent_].levelAndFlags |= ELEMENT_PASS_ERROR;
+    index_[Innermost()].levelAndFlags |= ELEMENT_HAS_ERROR;
+}
+
+void ElementPass::TagTooLong(uint32_t offset)
+{
+    MarkError();
+    AddResultRecord(report_, "tag_length_syntax", {{"offset", int64_t{offset}}});
+}
+
+// Ends the open elements from stack_[firstUnended] inward at their start tags. Each one's children
+// follow it as siblings, so together they flatten into one run of siblings under the parent of
+// the outermost: E1, E1's children (ending with E2), E2's children, ... Done in one walk.
+void ElementPass::Unend(size_t firstUnended, uint32_t expectedAt)
+{
+    const uint32_t parent = firstUnended == 0 ? passParent_ : stack_[firstUnended - 1].record;
+    index_[passParent_].levelAndFlags |= ELEMENT_PASS_ERROR;
+    bool errorMark = false;
+    for (size_t j = stack_.size(); j-- > firstUnended;)
+    {
+        ElementRecord& e = index_[stack_[j].record];
+        e.levelAndFlags |= ELEMENT_UNENDED;
+        e.length = e.StartTagLength();
+        e.SetTagLengths(e.StartTagLength(), 0);
+        errorMark = errorMark || e.Has(ELEMENT_HAS_ERROR);
+        e.levelAndFlags &= ~ELEMENT_HAS_ERROR;
+        AddResultRecord(report_, "unended_start_tag",
+                        {{"tagname", text_.substr(stack_[j].nameOffset, stack_[j].nameLength)},
+                         {"offset", int64_t{e.start}},
+                         {"offset2", int64_t{expectedAt}}});
+    }
+    if (errorMark)
+        index_[parent].levelAndFlags |= ELEMENT_HAS_ERROR;
+
+    uint32_t tail = stack_[firstUnended].record;
+    for (size_t j = firstUnended; j < stack_.size(); ++j)
+    {
+        const uint32_t unended = stack_[j].record;
+        const uint32_t firstChild = index_[unended].firstChild;
+        if (firstChild == 0)
+            continue;
+        index_[unended].firstChild = 0;
+        index_[unended].next = firstChild;
+        index_[firstChild].prev = unended;
+        index_[firstChild].levelAndFlags &= ~ELEMENT_FIRST_CHILD;
+        for (uint32_t c = firstChild; c != 0; c = index_[c].next)
+        {
+            index_[c].parent = parent;
+            tail = c;
+        }
+    }
+    index_[index_[parent].firstChild].prev = tail;
+    stack_.resize(firstUnended);
+}
+
+void ElementPass::LinkLastChild(uint32_t parent, uint32_t record)
+{
+    ElementRecord& p = index_[parent];
+    ElementRecord& r = index_[record];
+    if (p.firstChild == 0)
+    {
+        p.firstChild = record;
+        r.prev = record;
+        r.levelAndFlags |= ELEMENT_FIRST_CHILD;
+        return;
+    }
+    ElementRecord& first = index_[p.firstChild];
+    const uint32_t last = first.prev;
+    index_[last].next = record;
+    r.prev = last;
+    first.prev = record;
+}
+
+} // namespace Tarn

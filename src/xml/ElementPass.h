@@ -1,0 +1,51 @@
+// The element pass of a parse: walks the nodes of the text and builds the element records, with
+// the recovery for unended start tags (their children move up) and lone end tags.
+#pragma once
+
+#include "xml/ElementIndex.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tarn
+{
+
+class ElementPass
+{
+public:
+    ElementPass(std::string_view text, ElementIndex& index, int32_t& nextFree, std::string& report, bool ignoreCase);
+
+    // Adds the elements of the text under parent; returns the first record taken (0 if none).
+    uint32_t Run(uint32_t parent);
+
+private:
+    struct OpenElement
+    {
+        uint32_t nameOffset;
+        uint32_t nameLength;
+        uint32_t record;
+    };
+
+    void StartTag(uint32_t offset, uint32_t length, bool empty);
+    void EndTag(uint32_t offset, uint32_t length);
+    void MarkError();
+    void TagTooLong(uint32_t offset);
+    void Unend(size_t firstUnended, uint32_t expectedAt);
+    void Close(uint32_t record, uint32_t endTagOffset, uint32_t endTagLength);
+    void LinkLastChild(uint32_t parent, uint32_t record);
+    uint32_t Innermost() const { return stack_.empty() ? passParent_ : stack_.back().record; }
+
+    std::string_view text_;
+    ElementIndex& index_;
+    int32_t& nextFree_;
+    std::string& report_;
+    bool ignoreCase_;
+    uint32_t passParent_ = 0;
+    uint32_t parentLevel_ = 0;
+    uint32_t first_ = 0;
+    std::vector<OpenElement> stack_;
+};
+
+} // namespace Tarn

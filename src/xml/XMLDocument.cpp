@@ -1,0 +1,661 @@
+// The XML document: parse, navigation, attribute and text access, editing and the report.
+#include "xml/XMLDocument.h"
+
+#include "xml/AttributeTokens.h"
+#include "xml/ElementPass.h"
+#include "xml/Entities.h"
+#include "xml/FileLoading.h"
+#include "xml/NodeScanner.h"
+#include "xml/ResultReport.h"
+#include "xml/XmlNames.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace Tarn
+{
+
+namespace
+{
+
+// Offsets are 32-bit: longer texts are not indexed.
+constexpr size_t MAX_TEXT_LENGTH = std::numeric_limits<uint32_t>::max() - 1;
+
+void AppendNodeText(std::string& out, int kind, std::string_view node, uint32_t flags)
+{
+    constexpr std::string_view CDATA_OPEN = "<![CDATA[";
+    if (kind == NODE_TEXT || kind == NODE_WHITESPACE)
+    {
+        out += DecodeEntities(flags, node.data(), static_cast<int64_t>(node.size()));
+    }
+    else if (kind == NODE_CDATA)
+    {
+        const size_t begin = std::min(CDATA_OPEN.size(), node.size());
+        const size_t end = std::max(begin, node.size() - std::min<size_t>(3, node.size()));
+        out.append(node.substr(begin, end - begin));
+    }
+}
+
+} // namespace
+
+// =============================================================================================
+// Construction and parse
+// =============================================================================================
+
+XMLDocument::XMLDocument()
+{
+    SetText(static_cast<const char*>(nullptr));
+}
+
+XMLDocument::XMLDocument(const char* text)
+{
+    SetText(text);
+}
+
+XMLDocument::~XMLDocument() = default;
+
+bool XMLDocument::SetText(const char* text)
+{
+    if (flags_ & DOC_FILE_MODE)
+        return false;
+    if (text == nullptr)
+    {
+        text_.clear();
+        index_.Clear();
+        result_.clear();
+        return Parse();
+    }
+    return SetText(std::string_view(text));
+}
+
+bool XMLDocument::SetText(std::string_view text)
+{
+    if (flags_ & DOC_FILE_MODE)
+        return false;
+    text_.assign(text);
+    result_.clear();
+    return Parse();
+}
+
+bool XMLDocument::Parse()
+{
+    ResetPosition();
+    savedPositions_.clear();
+    nextFree_ = 1;
+    freeList_ = 0;
+    if (text_.size() > MAX_TEXT_LENGTH || !index_.Reserve(text_.size() / 64 + 8))
+    {
+        index_.Clear();
+        return false;
+    }
+    index_[0] = ElementRecord{};
+    if (text_.empty())
+        return IsWellFormed();
+
+    ElementPass pass(text_, index_, nextFree_, result_, IgnoreCase());
+    const uint32_t first = pass.Run(0);
+    index_[0].length = static_cast<uint32_t>(text_.size());
+    if (first == 0)
+        AddResultRecord(result_, "no_root_element");
+    else if (index_[first].next != 0)
+        AddResultRecord(result_, "root_has_sibling");
+    ResetPosition();
+    return IsWellFormed();
+}
+
+bool XMLDocument::IsWellFormed() const
+{
+    if (InWriteFileMode())
+        return true;
+    const bool marked = !index_.Empty() && index_[0].Has(ELEMENT_PASS_ERROR);
+    if (InReadFileMode())
+        return !marked;
+    if (index_.Empty() || marked)
+        return false;
+    const uint32_t root = index_[0].firstChild;
+    return root != 0 && index_[root].next == 0;
+}
+
+// =============================================================================================
+// Navigation
+// =============================================================================================
+
+namespace
+{
+
+bool IsPathName(std::string_view& rest)
+{
+    size_t i = 0;
+    while (i < rest.size() && std::strchr("/[]@= \t\r\n'\"", rest[i]) == nullptr)
+        ++i;
+    if (i == 0)
+        return false;
+    rest.remove_prefix(i);
+    return true;
+}
+
+bool IsPredicate(std::string_view& rest)
+{
+    if (rest.empty() || rest[0] != '[')
+        return true;
+    const size_t close = rest.find(']');
+    if (close == std::string_view::npos || close == 1)
+        return false;
+    std::string_view inside = rest.substr(1, close - 1);
+    rest.remove_prefix(close + 1);
+    if (std::all_of(inside.begin(), inside.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return true;
+    if (inside[0] != '@')
+        return false;
+    inside.remove_prefix(1);
+    return IsPathName(inside) && (inside.empty() || (inside[0] == '=' && inside.size() > 1));
+}
+
+// A path expression: optional "/" or "//", steps "name[predicate]" separated by "/", optionally
+// ending in "/@name". Only the form is checked here.
+bool IsPathExpression(std::string_view path)
+{
+    if (path.substr(0, 2) == "//")
+        path.remove_prefix(2);
+    else if (!path.empty() && path[0] == '/')
+        path.remove_prefix(1);
+    for (;;)
+    {
+        if (!path.empty() && path[0] == '@')
+        {
+            path.remove_prefix(1);
+            return IsPathName(path) && path.empty();
+        }
+        if (!IsPathName(path) || !IsPredicate(path))
+            return false;
+        if (path.empty())
+            return true;
+        if (path[0] != '/')
+            return false;
+        path.remove_prefix(1);
+    }
+}
+
+} // namespace
+
+uint32_t XMLDocument::FindSibling(uint32_t from, const char* name) const
+{
+    if (name == nullptr || *name == '\0')
+        return from;
+    const std::string_view wanted(name);
+    if (wanted[0] == '/' || !IsPathExpression(wanted))
+        return 0;
+    for (uint32_t element = from; element != 0; element = index_[element].next)
+        if (NameMatches(GetTagName(element), wanted, IgnoreCase()))
+            return element;
+    return 0;
+}
+
+bool XMLDocument::FindElement(const char* name)
+{
+    if (InWriteFileMode() || index_.Empty())
+        return false;
+    const uint32_t from = current_ != 0 ? index_[current_].next : index_[parent_].firstChild;
+    const uint32_t found = FindSibling(from, name);
+    if (found == 0)
+        return false;
+    current_ = found;
+    parent_ = index_[found].parent;
+    child_ = 0;
+    nodeOffset_ = nodeLength_ = 0;
+    nodeType_ = NODE_ELEMENT;
+    return true;
+}
+
+bool XMLDocument::FindChildElement(const char* name)
+{
+    if ((flags_ & DOC_FILE_MODE) || index_.Empty())
+        return false;
+    if (current_ == 0 && !FindElement(nullptr))
+        return false;
+    const uint32_t from = child_ != 0 ? index_[child_].next : index_[current_].firstChild;
+    const uint32_t found = FindSibling(from, name);
+    if (found == 0)
+        return false;
+    child_ = found;
+    current_ = index_[found].parent;
+    parent_ = index_[current_].parent;
+    nodeOffset_ = nodeLength_ = 0;
+    nodeType_ = current_ != 0 ? NODE_ELEMENT : 0;
+    return true;
+}
+
+bool XMLDocument::EnterElement()
+{
+    if (current_ == 0 || nodeType_ != NODE_ELEMENT)
+        return false;
+    parent_ = current_;
+    current_ = child_;
+    child_ = 0;
+    nodeOffset_ = nodeLength_ = 0;
+    nodeType_ = current_ != 0 ? NODE_ELEMENT : 0;
+    return true;
+}
+
+bool XMLDocument::LeaveElement()
+{
+    if (parent_ == 0)
+        return false;
+    child_ = current_;
+    current_ = parent_;
+    parent_ = index_[current_].parent;
+    nodeOffset_ = nodeLength_ = 0;
+    nodeType_ = NODE_ELEMENT;
+    return true;
+}
+
+void XMLDocument::ResetPosition()
+{
+    current_ = child_ = 0;
+    nodeOffset_ = nodeLength_ = nodeType_ = 0;
+}
+
+// =============================================================================================
+// Access
+// =============================================================================================
+
+bool XMLDocument::IsValidElement(uint32_t element) const
+{
+    return element != 0 && element < static_cast<uint32_t>(std::max(nextFree_, 0)) && !index_.Empty();
+}
+
+const ElementRecord* XMLDocument::GetRecord(uint32_t element) const
+{
+    if (index_.Empty() || element >= static_cast<uint32_t>(std::max(nextFree_, 1)))
+        return nullptr;
+    return &index_[element];
+}
+
+std::string_view XMLDocument::StartTagText(uint32_t element) const
+{
+    const ElementRecord& r = index_[element];
+    return std::string_view(text_).substr(r.start, r.StartTagLength());
+}
+
+std::string_view XMLDocument::GetTagName(uint32_t element) const
+{
+    if (!IsValidElement(element))
+        return {};
+    const std::string_view tag = StartTagText(element);
+    return tag.substr(1, TagNameEnd(tag, 1, LeadBytes::Ansi()) - 1);
+}
+
+std::string XMLDocument::GetAttribute(uint32_t element, const char* name) const
+{
+    if (!IsValidElement(element) || nodeType_ != NODE_ELEMENT || name == nullptr)
+        return {};
+    const std::string_view tag = StartTagText(element);
+    const AttributeSpan span = AttributeTokens(tag, LeadBytes::Ansi()).Find(name, IgnoreCase());
+    if (!span.found)
+        return {};
+    return DecodeEntities(flags_, tag.data() + span.valueBegin, static_cast<int64_t>(span.valueEnd - span.valueBegin));
+}
+
+std::string XMLDocument::GetElementText(uint32_t element) const
+{
+    if (!IsValidElement(element))
+        return {};
+    const ElementRecord& r = index_[element];
+    const uint32_t tags = r.StartTagLength() + r.EndTagLength();
+    if (r.EndTagLength() == 0 || r.firstChild != 0 || r.length < tags)
+        return {};
+    const std::string_view content = std::string_view(text_).substr(r.start + r.StartTagLength(), r.length - tags);
+    if (content.find('<') == std::string_view::npos)
+        return DecodeEntities(flags_, content.data(), static_cast<int64_t>(content.size()));
+
+    std::string out;
+    NodeScanner scanner(content, nullptr);
+    for (int kind = scanner.Next(); kind != NODE_END_OF_TEXT; kind = scanner.Next())
+        AppendNodeText(out, kind, scanner.Text(), flags_);
+    return out;
+}
+
+// =============================================================================================
+// Editing
+// =============================================================================================
+
+void XMLDocument::ShiftAfterEdit(uint32_t at, int64_t delta, uint32_t edited)
+{
+    const uint32_t count = static_cast<uint32_t>(nextFree_);
+    for (uint32_t i = 1; i < count; ++i)
+    {
+        if (i == edited)
+            continue;
+        ElementRecord& r = index_[i];
+        if (r.start >= at)
+            r.start = static_cast<uint32_t>(r.start + delta);
+        else if (r.End() > at)
+            r.length = static_cast<uint32_t>(r.length + delta);
+    }
+    index_[0].length = static_cast<uint32_t>(text_.size());
+}
+
+bool XMLDocument::SetAttribute(uint32_t element, const char* name, const char* value)
+{
+    if (InReadFileMode() || !IsValidElement(element) || name == nullptr || *name == '\0')
+        return false;
+    const std::string_view tag = StartTagText(element);
+    const AttributeSpan span = AttributeTokens(tag, LeadBytes::Ansi()).Find(name, IgnoreCase());
+    const std::string quoted = "\"" + EncodeEntities(value ? value : "", ENCODE_ATTRIBUTE) + "\"";
+    size_t begin = span.lastTokenEnd;
+    size_t end = begin;
+    std::string insert;
+    if (span.found)
+    {
+        begin = span.tokenBegin;
+        end = span.tokenEnd;
+        insert = quoted;
+    }
+    else
+    {
+        insert = std::string(" ") + name + "=" + quoted;
+    }
+
+    ElementRecord& r = index_[element];
+    const int64_t delta = static_cast<int64_t>(insert.size()) - static_cast<int64_t>(end - begin);
+    if (r.StartTagLength() + delta > MAX_START_TAG_LENGTH || text_.size() + delta > MAX_TEXT_LENGTH)
+        return false;
+    const uint32_t at = r.start + static_cast<uint32_t>(begin);
+    text_.replace(at, end - begin, insert);
+    r.SetTagLengths(static_cast<uint32_t>(r.StartTagLength() + delta), r.EndTagLength());
+    r.length = static_cast<uint32_t>(r.length + delta);
+    ShiftAfterEdit(at, delta, element);
+    return true;
+}
+
+bool XMLDocument::SetAttribute(uint32_t element, const char* name, int value)
+{
+    return SetAttribute(element, name, std::to_string(value).c_str());
+}
+
+uint32_t XMLDocument::TakeRecord()
+{
+    const uint32_t record = static_cast<uint32_t>(nextFree_);
+    if (nextFree_ == std::numeric_limits<int32_t>::max() || !index_.EnsureFits(record))
+        return 0;
+    ++nextFree_;
+    return record;
+}
+
+bool XMLDocument::AddElement(const char* name, const char* value, uint32_t insertFlags)
+{
+    if (InReadFileMode() || name == nullptr || !IsNameStart(static_cast<unsigned char>(name[0])))
+        return false;
+    const std::string_view tagName(name);
+    if (TagNameEnd(tagName, 0, LeadBytes::Ansi()) != tagName.size())
+        return false;
+    if ((insertFlags & INSERT_NO_END_TAG) && value != nullptr)
+        return false;
+    const bool asChild = (insertFlags & INSERT_AS_CHILD) != 0;
+    if (asChild && current_ == 0)
+        return false;
+    if (index_.Empty())
+        return false;
+
+    // The element's own text.
+    std::string element = "<" + std::string(tagName);
+    uint32_t endTagLength = 0;
+    if (value != nullptr)
+    {
+        element += ">";
+        element += (insertFlags & INSERT_CDATA) ? WrapCData(value)
+                                                : EncodeEntities(value, insertFlags & ENCODE_KEEP_REFERENCES);
+        element += "</" + std::string(tagName) + ">";
+        endTagLength = static_cast<uint32_t>(tagName.size() + 3);
+    }
+    else if (insertFlags & INSERT_NO_END_TAG)
+    {
+        element += ">";
+    }
+    else
+    {
+        element += (insertFlags & INSERT_SPACE_BEFORE_SLASH) ? " />" : "/>";
+    }
+    const uint32_t startTagLength = static_cast<uint32_t>(value != nullptr ? tagName.size() + 2 : element.size());
+    if (startTagLength > MAX_START_TAG_LENGTH || endTagLength > MAX_END_TAG_LENGTH ||
+        text_.size() + element.size() + 64 > MAX_TEXT_LENGTH)
+        return false;
+
+    const uint32_t container = asChild ? current_ : parent_;
+    const uint32_t target = asChild ? child_ : current_;
+    const uint32_t record = TakeRecord();
+    if (record == 0)
+        return false;
+    const std::string lineBreak = (insertFlags & INSERT_NO_LINE_BREAKS) ? "" : "\r\n";
+    const uint32_t elementStart = InsertElementText(container, target, insertFlags, element, lineBreak, record);
+
+    ElementRecord& r = index_[record];
+    r.start = elementStart;
+    r.length = static_cast<uint32_t>(element.size());
+    r.SetTagLengths(startTagLength, endTagLength);
+    r.levelAndFlags = container == 0 ? 0 : std::min<uint32_t>(index_[container].Level() + 1, ELEMENT_LEVEL_MASK);
+    if (insertFlags & INSERT_NO_END_TAG)
+        r.levelAndFlags |= ELEMENT_UNENDED;
+    r.parent = container;
+    r.firstChild = 0;
+    LinkNewRecord(container, target, (insertFlags & INSERT_BEFORE) != 0, record);
+
+    if (asChild)
+    {
+        child_ = record;
+    }
+    else
+    {
+        current_ = record;
+        parent_ = container;
+        child_ = 0;
+    }
+    nodeOffset_ = nodeLength_ = 0;
+    nodeType_ = NODE_ELEMENT;
+    return true;
+}
+
+// Writes the element into the text at its place and shifts the other records; returns the
+// element's start offset.
+uint32_t XMLDocument::InsertElementText(uint32_t container, uint32_t target, uint32_t insertFlags,
+                                        const std::string& element, const std::string& lineBreak, uint32_t record)
+{
+    const bool before = (insertFlags & INSERT_BEFORE) != 0 && target != 0;
+    if (target == 0 && container != 0 && IsEmptyElementTag(container))
+        return OpenEmptyElement(container, element, lineBreak, record);
+
+    size_t point;
+    std::string prefix;
+    if (before)
+    {
+        point = index_[target].start;
+    }
+    else if (target != 0)
+    {
+        point = SkipLayout(index_[target].End(), lineBreak);
+    }
+    else if (container == 0)
+    {
+        point = 0;
+    }
+    else
+    {
+        const ElementRecord& c = index_[container];
+        point = c.start + c.StartTagLength();
+        if (!c.Has(ELEMENT_UNENDED) && c.length == c.StartTagLength() + c.EndTagLength())
+            prefix = lineBreak;
+        else
+            point = SkipLayout(point, lineBreak);
+    }
+    const std::string inserted = prefix + element + lineBreak;
+    text_.insert(point, inserted);
+    ShiftAfterEdit(static_cast<uint32_t>(point), static_cast<int64_t>(inserted.size()), record);
+    return static_cast<uint32_t>(point + prefix.size());
+}
+
+// An insertion point followed by whitespace and then "<" moves past the whitespace.
+size_t XMLDocument::SkipLayout(size_t point, const std::string& lineBreak) const
+{
+    if (lineBreak.empty())
+        return point;
+    size_t i = point;
+    while (i < text_.size() && IsXmlWhitespace(static_cast<unsigned char>(text_[i])))
+        ++i;
+    return i < text_.size() && text_[i] == '<' ? i : point;
+}
+
+bool XMLDocument::IsEmptyElementTag(uint32_t element) const
+{
+    const ElementRecord& r = index_[element];
+    return r.EndTagLength() == 0 && !r.Has(ELEMENT_UNENDED) && r.StartTagLength() >= 3 &&
+           text_[r.start + r.StartTagLength() - 2] == '/';
+}
+
+// Rewrites "<p .../>" as "<p ...>", line break, the child, line break, "</p>".
+uint32_t XMLDocument::OpenEmptyElement(uint32_t container, const std::string& element, const std::string& lineBreak,
+                                       uint32_t record)
+{
+    ElementRecord& c = index_[container];
+    const std::string name(GetTagName(container));
+    size_t keep = c.start + c.StartTagLength() - 2;
+    while (keep > c.start + 1 + name.size() && IsXmlWhitespace(static_cast<unsigned char>(text_[keep - 1])))
+        --keep;
+    const size_t replacedEnd = c.start + c.StartTagLength();
+    const std::string replacement = ">" + lineBreak + element + lineBreak + "</" + name + ">";
+    const int64_t delta = static_cast<int64_t>(replacement.size()) - static_cast<int64_t>(replacedEnd - keep);
+    text_.replace(keep, replacedEnd - keep, replacement);
+    ShiftAfterEdit(static_cast<uint32_t>(keep), delta, record);
+
+    const uint32_t startTagLength = static_cast<uint32_t>(keep - c.start + 1);
+    const uint32_t endTagLength = static_cast<uint32_t>(std::min<size_t>(name.size() + 3, MAX_END_TAG_LENGTH));
+    c.SetTagLengths(startTagLength, endTagLength);
+    c.length = static_cast<uint32_t>(startTagLength + replacement.size() - 1);
+    return static_cast<uint32_t>(keep + 1 + lineBreak.size());
+}
+
+void XMLDocument::LinkNewRecord(uint32_t container, uint32_t target, bool before, uint32_t record)
+{
+    ElementRecord& r = index_[record];
+    ElementRecord& c = index_[container];
+    const bool asFirst = target == 0 || (before && index_[target].Has(ELEMENT_FIRST_CHILD));
+    if (asFirst)
+    {
+        const uint32_t oldFirst = c.firstChild;
+        c.firstChild = record;
+        r.levelAndFlags |= ELEMENT_FIRST_CHILD;
+        r.next = oldFirst;
+        r.prev = oldFirst != 0 ? index_[oldFirst].prev : record;
+        if (oldFirst != 0)
+        {
+            index_[oldFirst].prev = record;
+            index_[oldFirst].levelAndFlags &= ~ELEMENT_FIRST_CHILD;
+        }
+        return;
+    }
+    const uint32_t after = before ? index_[target].prev : target;
+    r.prev = after;
+    r.next = index_[after].next;
+    index_[after].next = record;
+    if (r.next != 0)
+        index_[r.next].prev = record;
+    else
+        index_[c.firstChild].prev = record;
+}
+
+// =============================================================================================
+// Result report
+// =============================================================================================
+
+std::string XMLDocument::DescribeResult() const
+{
+    return DescribeResult([](const std::string& offset) { return offset; });
+}
+
+std::string XMLDocument::DescribeResult(const std::function<std::string(const std::string&)>& formatOffset) const
+{
+    XMLDocument records(result_.c_str());
+    std::string out;
+    auto add = [&out](const std::string& phrase) {
+        if (!out.empty())
+            out += ' ';
+        out += phrase;
+    };
+    auto withLength = [](const std::string& encoding, const std::string& length) {
+        return (encoding.empty() ? "" : encoding + " ") + "length " + length;
+    };
+    auto tagSyntax = [&](const std::string& expecting) {
+        add("tag syntax error at offset " + formatOffset(records.GetAttribute(records.GetCurrent(), "offset")) +
+            " expecting " + expecting);
+    };
+    while (records.FindElement(nullptr))
+    {
+        const uint32_t r = records.GetCurrent();
+        const std::string keyword(records.GetTagName(r));
+        auto attribute = [&](const char* name) { return records.GetAttribute(r, name); };
+        if (keyword == "root_has_sibling")
+            add("root element has sibling");
+        else if (keyword == "no_root_element")
+            add("no root element");
+        else if (keyword == "lone_end_tag")
+            add("lone end tag '" + attribute("tagname") + "' at offset " + formatOffset(attribute("offset")));
+        else if (keyword == "unended_start_tag")
+            add("start tag '" + attribute("tagname") + "' at offset " + formatOffset(attribute("offset")) +
+                " expecting end tag at offset " + formatOffset(attribute("offset2")));
+        else if (keyword == "first_tag_syntax")
+            tagSyntax("tag name / ! or ?");
+        else if (keyword == "exclamation_tag_syntax")
+            tagSyntax("'DOCTYPE' [ or -");
+        else if (keyword == "doctype_tag_syntax")
+            tagSyntax("markup declaration");
+        else if (keyword == "comment_tag_syntax")
+            tagSyntax("- to begin comment");
+        else if (keyword == "cdata_section_syntax")
+            tagSyntax("'CDATA'");
+        else if (keyword == "tag_length_syntax")
+            add("tag too long at offset " + formatOffset(attribute("offset")));
+        else if (keyword == "unterminated_tag_syntax")
+            add("unterminated tag at offset " + formatOffset(attribute("offset")));
+        else if (keyword == "file_error")
+            add(attribute("msg"));
+        else if (keyword == "bom")
+            add("BOM +");
+        else if (keyword == "read" || keyword == "write")
+            add(withLength(attribute("encoding"), attribute("length")));
+        else if (keyword == "converted_to")
+            add("to " + withLength(attribute("encoding"), attribute("length")));
+        else if (keyword == "converted_from")
+            add(withLength(attribute("encoding"), attribute("length")) + " to");
+        else if (keyword == "nulls_removed")
+            add("removed " + attribute("count") + " nulls");
+        else if (keyword == "conversion_loss")
+            add("(chars lost in conversion!)");
+        else if (keyword == "utf8_detection")
+            add("(used UTF-8 detection)");
+        else if (keyword == "endian_swap")
+            add("endian swap");
+        else if (keyword == "truncation_error")
+            add("encoding " + attribute("encoding") + " adjustment error");
+    }
+    return out;
+}
+
+// =============================================================================================
+// Files
+// =============================================================================================
+
+bool XMLDocument::LoadFile(const std::string& path)
+{
+    if (flags_ & DOC_FILE_MODE)
+        return false;
+    return Tarn::LoadFile(text_, &flags_, &result_, path);
+}
+
+bool XMLDocument::SaveFile(const std::string& path)
+{
+    if (flags_ & DOC_FILE_MODE)
+        return false;
+    return Tarn::SaveFile(&flags_, text_, path, &result_);
+}
+
+} // namespace Tarn
