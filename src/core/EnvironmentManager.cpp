@@ -1,0 +1,75 @@
+// The application object's start-up, running flag and shut-down.
+#include "core/EnvironmentManager.h"
+
+#include "core/Paths.h"
+#include "log/Logger.h"
+#include "platform/system/System.h"
+
+#include <cstdlib>
+
+namespace Tarn
+{
+namespace
+{
+
+std::optional<uint32_t>& FixedSeed()
+{
+    static std::optional<uint32_t> seed;
+    return seed;
+}
+
+} // namespace
+
+EnvironmentManager::EnvironmentManager(const std::string& name, const std::string& commandLine) : name_(name)
+{
+    SetCurrentDirectory(ModuleDirectory());
+    InstallCrashHandling();
+    std::srand(StartSeed());
+    commandLineInfo_ = CommandLineInfo::Parse(commandLine);
+}
+
+EnvironmentManager::~EnvironmentManager()
+{
+    Log(TarnLogger::Instance(), LOG_ALARM, "ALARM", "%s Complete", "Tarn::EnvironmentManager::~EnvironmentManager");
+    environment_.Reset();
+}
+
+void EnvironmentManager::Start(EnvironmentInterface* environment)
+{
+    environment_.Reset(environment);
+    if (environment)
+    {
+        environment->Create();
+    }
+}
+
+void EnvironmentManager::Run()
+{
+    running_.exchange(1);
+    if (EnvironmentInterface* environment = environment_.Get())
+    {
+        environment->Run();
+    }
+}
+
+void EnvironmentManager::Stop()
+{
+    running_.exchange(0);
+}
+
+void EnvironmentManager::SetFixedSeed(std::optional<uint32_t> seed)
+{
+    FixedSeed() = seed;
+}
+
+uint32_t EnvironmentManager::StartSeed()
+{
+    return FixedSeed() ? *FixedSeed() : static_cast<uint32_t>(Platform::CalendarSeconds());
+}
+
+// The crash filter and the fault translators are installed here once crash handling exists.
+void EnvironmentManager::InstallCrashHandling()
+{
+}
+
+} // namespace Tarn

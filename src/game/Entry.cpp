@@ -1,0 +1,23 @@
+// The entry: window class, application object, environment, and the end of it all.
+#include "game/Entry.h"
+
+#include "core/WindowUtil.h"
+#include "game/Main.h"
+#include "view/EnvironmentDirectX.h"
+
+#include <memory>
+
+int OlvaneEntry(const std::string& commandLine)
+{
+    const std::string name = "Olvane";
+    if (!Tarn::WindowUtil::RegisterWindowClass(0, name))
+    {
+        return 0;
+    }
+    const Tarn::WindowRect rect{0, 0, 1024, 768};
+    auto application = std::make_unique<Main>(name, commandLine);
+    // Start returns once the main loop has ended or the start-up has failed.
+    application->Start(new TarnView::EnvironmentDirectX(rect, name));
+    application.reset();
+    return 0;
+}

@@ -1,0 +1,69 @@
+// The game's environment: window creation and the main loop.
+#include "view/EnvironmentDirectX.h"
+
+#include "core/EnvironmentManager.h"
+#include "core/Seh.h"
+
+namespace TarnView
+{
+namespace
+{
+
+Tarn::EnvironmentManager& Manager()
+{
+    return *Tarn::EnvironmentManager::GetInstance();
+}
+
+} // namespace
+
+EnvironmentDirectX::EnvironmentDirectX(const Tarn::WindowRect& rect, const std::string& name)
+    : name_(name), rect_(rect)
+{
+}
+
+bool EnvironmentDirectX::Create()
+{
+    window_ = Tarn::WindowUtil::CreateMainWindow(Platform::GetModuleHandle(), Manager().GetName(), name_, rect_);
+    if (!window_)
+    {
+        Manager().Stop();
+        return false;
+    }
+    Tarn::WindowUtil::Show(window_);
+    if (!Manager().Constructer())
+    {
+        Manager().Stop();
+        return false;
+    }
+    return true;
+}
+
+void EnvironmentDirectX::Destroy()
+{
+    Manager().Destructer();
+}
+
+void EnvironmentDirectX::Loop()
+{
+    Tarn::EnvironmentManager& manager = Manager();
+    while (manager.IsRunning())
+    {
+        try
+        {
+            manager.Process();
+        }
+        catch (const Tarn::Seh&)
+        {
+            // Already reported by the fault translator. A stack overflow needs no guard page
+            // restored here: the fault handler runs on a stack of its own.
+        }
+    }
+    Destroy();
+}
+
+void EnvironmentDirectX::Run()
+{
+    Loop();
+}
+
+} // namespace TarnView

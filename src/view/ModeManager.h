@@ -1,0 +1,55 @@
+// ModeManager: owns the modes by number, knows the current one, switches between them and drives
+// it once per frame (one update, the scene drawing and the sprite drawing).
+#pragma once
+
+#include "view/Mode.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace TarnView
+{
+
+class DirectX;
+
+class ModeManager
+{
+public:
+    explicit ModeManager(DirectX* renderer);
+    ~ModeManager();
+    ModeManager(const ModeManager&) = delete;
+    ModeManager& operator=(const ModeManager&) = delete;
+
+    // Keyed by the mode's number; a number already taken is refused and the new mode deleted.
+    bool Register(std::unique_ptr<Mode> mode);
+    Mode* Get(int32_t number);
+    // Makes the mode current, opens it and resets the frame accumulator.
+    bool Active(int32_t number);
+    // Empties the widget list and closes the current mode towards that one (even when it is itself).
+    bool Change(int32_t number);
+    // Unregisters a mode. The current mode stays alive as current until another one is activated.
+    bool Remove(int32_t number);
+
+    void Update(float frameTime);
+    void Draw(float frameTime);
+    void DrawSprites(float frameTime);
+
+    Mode* GetCurrent() const { return current_.get(); }
+
+private:
+    // The widget list (GuiList) joins the mode's frame here when it exists.
+    void ClearWidgets();
+    void UpdateWidgets(float frameTime);
+    void DrawWidgets(float frameTime);
+
+    std::map<int32_t, std::shared_ptr<Mode>> modes_;
+    std::shared_ptr<Mode> current_;
+    DirectX* renderer_;
+};
+
+// The process-wide mode manager, through which modes ask for a change (set by the renderer).
+ModeManager* GetModeManager();
+void SetModeManager(ModeManager* manager);
+
+} // namespace TarnView
