@@ -58,14 +58,22 @@ int64_t NowAsTime()
 
 int64_t ParseDateTime(const std::string& text)
 {
+    // Date and time are read apart (as the library's own reader does) so that a time of day
+    // past 24 hours is refused instead of rolling over into the next day.
+    const size_t blank = text.find(' ');
+    if (blank == std::string::npos)
+    {
+        return -1;
+    }
     try
     {
-        const boost::posix_time::ptime time = boost::posix_time::time_from_string(text);
-        if (time.is_special())
+        const boost::gregorian::date date = boost::gregorian::from_simple_string(text.substr(0, blank));
+        const boost::posix_time::time_duration time = boost::posix_time::duration_from_string(text.substr(blank + 1));
+        if (date.is_special() || time.is_special() || time.is_negative() || time >= boost::posix_time::hours(24))
         {
             return -1;
         }
-        return Platform::LocalTimeToCalendar(FromTm(boost::posix_time::to_tm(time)));
+        return Platform::LocalTimeToCalendar(FromTm(boost::posix_time::to_tm(boost::posix_time::ptime(date, time))));
     }
     catch (const std::exception&)
     {
