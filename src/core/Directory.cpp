@@ -49,17 +49,21 @@ bool LogCreateFailure(int error, const std::string& path)
     return false;
 }
 
-// The fully resolved absolute form of any path, for the safety checks of Delete.
-std::string AbsoluteCanonical(const std::string& path)
+// The absolute form of any path with "." and ".." resolved; slashes count as separators too,
+// as they do for the OS.
+std::string ResolvedAbsolute(const std::string& path)
 {
-    const std::string absolute = path.front() == '\\' ? path : CurrentDirectory() + "\\" + path;
-    return Platform::CanonicalizePath(absolute);
-}
-
-bool IsRootOrAboveIt(const std::string& path)
-{
-    const std::string canonical = AbsoluteCanonical(path);
-    return canonical.find_first_not_of('\\') == std::string::npos;
+    std::string normalised = path;
+    for (size_t i = 0; i < normalised.size(); ++i)
+    {
+        if (Platform::IsLeadByte(static_cast<unsigned char>(normalised[i])))
+            ++i;
+        else if (normalised[i] == '/')
+            normalised[i] = '\\';
+    }
+    if (normalised.empty() || normalised.front() != '\\')
+        normalised = CurrentDirectory() + "\\" + normalised;
+    return Platform::CanonicalizePath(normalised);
 }
 
 } // namespace
@@ -112,16 +116,21 @@ bool FileExists(const std::string& path)
     return isFolder.has_value() && !*isFolder;
 }
 
+bool IsRoot(const std::string& path)
+{
+    return !path.empty() && ResolvedAbsolute(path).find_first_not_of('\\') == std::string::npos;
+}
+
 bool Delete(const std::string& path)
 {
-    if (path.empty() || IsRootOrAboveIt(path))
+    if (path.empty() || IsRoot(path))
     {
         Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s Refused. Path[%s]", "Tarn::Directory::Delete",
             path.c_str());
         return false;
     }
-    const std::string full = PathCanonicalizeA(path);
-    return !full.empty() && Platform::DeleteTree(full);
+    // The folder checked above is the one deleted: no ".." left for the OS to resolve through links.
+    return Platform::DeleteTree(ResolvedAbsolute(path));
 }
 
 } // namespace Tarn::Directory

@@ -16,6 +16,9 @@ bool CreateDirectoryA(const std::string& path);
 bool Exists(const std::string& path);     // the path names a folder
 bool FileExists(const std::string& path); // the path names something that is not a folder
 
+// True for the root folder and every path that resolves to it ("\tmp\..", "..\.." far enough up).
+bool IsRoot(const std::string& path);
+
 // Deletes the folder and everything below it. Refuses an empty path and the root folder.
 bool Delete(const std::string& path);
 

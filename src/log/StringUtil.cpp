@@ -21,12 +21,20 @@ std::pair<std::string, std::string> SplitAt(const std::string& text, std::string
     return {text.substr(0, pos), text.substr(pos + 1)};
 }
 
+// Maps the single-byte characters; a double-byte character is copied whole, since its trail byte
+// may equal an ASCII letter and changing it would make a different character.
 template <typename Map>
 std::string MapBytes(const std::string& text, Map map)
 {
     std::string result = text;
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [map](char c) { return static_cast<char>(map(static_cast<unsigned char>(c))); });
+    for (size_t i = 0; i < result.size(); ++i)
+    {
+        const auto byte = static_cast<unsigned char>(result[i]);
+        if (Platform::IsLeadByte(byte))
+            ++i;
+        else
+            result[i] = static_cast<char>(map(byte));
+    }
     return result;
 }
 

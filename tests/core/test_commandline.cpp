@@ -1,0 +1,121 @@
+// Command-line switches: tokenizing with quotes, keys without case, and the lookups.
+#include "core/CommandLineInfo.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Tarn::CommandLineInfo;
+using Switches = std::map<std::string, std::string>;
+
+Switches AsMap(const CommandLineInfo& info)
+{
+    return Switches(info.Values().begin(), info.Values().end());
+}
+
+struct ParseCase
+{
+    const char* text;
+    Switches expected;
+};
+
+class ParseTest : public ::testing::TestWithParam<ParseCase>
+{
+};
+
+TEST_P(ParseTest, GivesTheSwitches)
+{
+    EXPECT_EQ(AsMap(CommandLineInfo::Parse(GetParam().text)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ParseTest,
+    ::testing::Values(
+        ParseCase{"", {}},
+        ParseCase{"   \t ", {}},
+        ParseCase{"/Window:1024 /MODE:Fast", {{"window", "1024"}, {"mode", "Fast"}}},
+        ParseCase{"/path:\"My Games\" /x", {{"path", "My Games"}, {"x", ""}}},
+        ParseCase{"/a:1 /a:2", {{"a", "2"}}},
+        ParseCase{"/debug", {{"debug", ""}}},
+        ParseCase{"/x:y:z", {{"x", "y:z"}}},
+        ParseCase{"file.txt /k:v other", {{"k", "v"}}},
+        ParseCase{"/q:\"a b\\tail /r:1", {{"q", "a b\\tail /r:1"}}}, // unbalanced quote keeps the rest
+        ParseCase{"/\"k\"ey:\"v\"al", {{"key", "val"}}},               // quotes dropped wherever they stand
+        ParseCase{"\t/a:1\r\n/b:2\v/c:3\f", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+        ParseCase{"/\xB0\xA1:\xC7\xD1", {{"\xB0\xA1", "\xC7\xD1"}}},  // double-byte bytes are never blanks
+        ParseCase{"/ /:v", {{"", "v"}}},
+        ParseCase{"\"\" / ", {{"", ""}}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+class CommandLineLookup : public ::testing::Test
+{
+protected:
+    std::vector<std::string> Errors() const
+    {
+        std::vector<std::string> errors;
+        for (const TarnTest::LogLine& line : log_.Lines())
+        {
+            if (line.level == Tarn::LOG_ERROR && line.category == "ERROR")
+                errors.push_back(line.message);
+        }
+        return errors;
+    }
+
+private:
+    TarnTest::LogCapture log_;
+};
+
+TEST_F(CommandLineLookup, KeysIgnoreCaseValuesKeepIt)
+{
+    CommandLineInfo info = CommandLineInfo::Parse("/Window:1024 /MODE:Fast");
+    EXPECT_TRUE(info.HasKey("WINDOW"));
+    EXPECT_EQ(info.GetInt("Window"), 1024);
+    EXPECT_EQ(info.GetString("mode"), "Fast");
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(CommandLineLookup, MissingKeyIsLoggedOnceThenCreatedByGetString)
+{
+    CommandLineInfo info = CommandLineInfo::Parse("/a:1");
+    EXPECT_FALSE(info.HasKey("Missing"));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], "Tarn::CommandLineInfo::HasKey Find Failed. Key[Missing]");
+
+    EXPECT_EQ(info.GetString("MISSING"), "");
+    EXPECT_TRUE(info.HasKey("missing"));
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(CommandLineLookup, GetIntReadsLikeAtoi)
+{
+    CommandLineInfo info = CommandLineInfo::Parse("/a:\" -12x\" /b:abc /c:+3");
+    EXPECT_EQ(info.GetInt("a"), -12);
+    EXPECT_EQ(info.GetInt("b"), 0);
+    EXPECT_EQ(info.GetInt("c"), 3);
+    EXPECT_EQ(info.GetInt("none"), 0);
+    EXPECT_EQ(info.Values().count("none"), 1u); // asking created it
+}
+
+TEST_F(CommandLineLookup, GetStringGivesAWritableValue)
+{
+    CommandLineInfo info;
+    info.GetString("K") = "v";
+    EXPECT_EQ(info.GetString("k"), "v");
+}
+
+TEST_F(CommandLineLookup, RemoveKeyCountsRemovedEntries)
+{
+    CommandLineInfo info = CommandLineInfo::Parse("/Key:1");
+    const CommandLineInfo copy = info;
+    EXPECT_EQ(info.RemoveKey("KEY"), 1u);
+    EXPECT_EQ(info.RemoveKey("key"), 0u);
+    EXPECT_TRUE(info.Values().empty());
+    EXPECT_EQ(copy.Values().size(), 1u); // copies are independent
+}
+
+} // namespace
