@@ -517,6 +517,19 @@ SDL_Window* GetNativeWindow(WindowHandle window)
     return record ? record->native : nullptr;
 }
 
+bool GetNativeWindowInfo(WindowHandle window, NativeWindowInfo& out)
+{
+    SDL_Window* native = GetNativeWindow(window);
+    if (!native)
+    {
+        return false;
+    }
+    SDL_GetWindowSize(native, &out.clientWidth, &out.clientHeight);
+    out.shown = (SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN) != 0;
+    out.titleUtf8 = SDL_GetWindowTitle(native);
+    return true;
+}
+
 intptr_t SendMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
 {
     const Detail::WindowRecord* record = Detail::FindRecord(window);

@@ -129,6 +129,16 @@ bool SetWindowText(WindowHandle window, const std::string& ansiText);
 // The SDL window behind a top-level window (for the render layer), null otherwise.
 SDL_Window* GetNativeWindow(WindowHandle window);
 
+// What SDL itself reports of a top-level window's native window.
+struct NativeWindowInfo
+{
+    int clientWidth = 0;
+    int clientHeight = 0;
+    bool shown = false;
+    std::string titleUtf8;
+};
+bool GetNativeWindowInfo(WindowHandle window, NativeWindowInfo& out);
+
 // Calls the window's procedure now and returns its result; 0 for a handle that is not a window.
 intptr_t SendMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
 
