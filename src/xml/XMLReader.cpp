@@ -1,0 +1,210 @@
+// The binding reader.
+#include "xml/XMLReader.h"
+
+#include "core/Paths.h"
+#include "log/Logger.h"
+#include "xml/LeadBytes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace Tarn
+{
+
+namespace
+{
+
+// The leading decimal part of the text as a 64-bit value (0 when there is none, saturated).
+int64_t LeadingInteger(const std::string& text)
+{
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+// The leading decimal part as an int, as the runtime's text-to-int does, without overflow.
+int32_t LeadingInt(const std::string& text)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(LeadingInteger(text), std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+template <typename T>
+void Store(void* variable, T value)
+{
+    std::memcpy(variable, &value, sizeof value);
+}
+
+// Copies the text with a terminating zero, cut at a whole character so that it fits.
+void CopyToArray(char* array, size_t size, const std::string& text)
+{
+    if (size == 0)
+        return;
+    const LeadBytes& lead = LeadBytes::Ansi();
+    size_t length = 0;
+    while (length < text.size())
+    {
+        const size_t step = lead.Step(static_cast<unsigned char>(text[length]));
+        if (length + step > size - 1 || length + step > text.size())
+            break;
+        length += step;
+    }
+    std::memcpy(array, text.data(), length);
+    array[length] = '\0';
+}
+
+} // namespace
+
+bool XMLReader::Open(const std::string& path)
+{
+    if (document_.GetFlags() & DOC_FILE_MODE)
+        return false;
+    ResetLevels();
+    return document_.LoadFile(path) && document_.Parse();
+}
+
+bool XMLReader::OpenText(const std::string& text)
+{
+    if (document_.GetFlags() & DOC_FILE_MODE)
+        return false;
+    ResetLevels();
+    return document_.SetText(std::string_view(text));
+}
+
+void XMLReader::ResetLevels()
+{
+    names_.clear();
+    bindings_.clear();
+    entered_.clear();
+    depth_ = 0;
+}
+
+bool XMLReader::Execute(const std::string& path)
+{
+    const std::string rest = path.empty() ? std::string() : path.substr(1);
+    bool allFound = true;
+    for (const std::string& step : SplitByChar(rest, '/'))
+    {
+        const bool found = document_.FindElement(step.c_str()) || document_.FindChildElement(step.c_str());
+        allFound = allFound && found;
+        if (!Into())
+            return false;
+    }
+    return allFound;
+}
+
+bool XMLReader::BindElem(const std::string& name)
+{
+    if (depth_ == 0 || names_[depth_ - 1] == name)
+        return false;
+    document_.ResetPosition();
+    names_[depth_ - 1] = name;
+    entered_[depth_ - 1] = false;
+    return true;
+}
+
+bool XMLReader::BindAttrib(const std::string& name, BindType type, void* variable, size_t size)
+{
+    if (depth_ == 0)
+        return false;
+    return bindings_[depth_ - 1].emplace(name, Binding{type, variable, size}).second;
+}
+
+const std::string& XMLReader::GetBoundName() const
+{
+    static const std::string none;
+    return depth_ == 0 ? none : names_[depth_ - 1];
+}
+
+bool XMLReader::Next()
+{
+    if (depth_ == 0)
+        return false;
+    if (entered_[depth_ - 1] && !Out())
+        return false;
+    if (depth_ == 0)
+        return false;
+    const size_t level = depth_ - 1;
+    if (!document_.FindElement(names_[level].c_str()))
+        return false;
+    entered_[level] = true;
+    for (const auto& [name, binding] : bindings_[level])
+    {
+        const std::string value = GetAttrib(name);
+        if (!value.empty() && !Convert(binding, value))
+            return false;
+    }
+    return Into();
+}
+
+std::string XMLReader::GetElem()
+{
+    if (!Out())
+    {
+        Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s. Out() Failed.", "Tarn::XMLReader::GetElem");
+        return {};
+    }
+    std::string text = document_.GetElementText(document_.GetCurrent());
+    if (!Into())
+    {
+        Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s. Into() Failed.", "Tarn::XMLReader::GetElem");
+        return {};
+    }
+    return text;
+}
+
+bool XMLReader::Into()
+{
+    if (document_.GetCurrent() == 0 || document_.GetNodeType() != 1 || depth_ >= MAX_DEPTH)
+        return false;
+    if (!document_.EnterElement())
+        return false;
+    ++depth_;
+    names_.emplace_back();
+    bindings_.emplace_back();
+    entered_.push_back(true);
+    return true;
+}
+
+bool XMLReader::Out()
+{
+    if (depth_ == 0 || document_.GetParent() == 0)
+        return false;
+    document_.LeaveElement();
+    entered_[depth_ - 1] = false;
+    --depth_;
+    names_.pop_back();
+    bindings_.pop_back();
+    entered_.pop_back();
+    return true;
+}
+
+std::string XMLReader::GetAttrib(const std::string& name) const
+{
+    return document_.GetAttribute(document_.GetCurrent(), name.c_str());
+}
+
+bool XMLReader::Convert(const Binding& binding, const std::string& text)
+{
+    void* v = binding.variable;
+    switch (binding.type)
+    {
+    case BIND_CHAR:
+    case BIND_SIGNED_CHAR:
+    case BIND_UNSIGNED_CHAR: Store(v, static_cast<uint8_t>(LeadingInt(text))); return true;
+    case BIND_SHORT:
+    case BIND_UNSIGNED_SHORT: Store(v, static_cast<uint16_t>(LeadingInt(text))); return true;
+    case BIND_INT: Store(v, LeadingInt(text)); return true;
+    case BIND_UNSIGNED_INT: Store(v, static_cast<uint32_t>(LeadingInteger(text))); return true;
+    case BIND_INT64: Store(v, static_cast<int64_t>(LeadingInteger(text))); return true;
+    case BIND_UNSIGNED_INT64: Store(v, static_cast<uint64_t>(std::strtoull(text.c_str(), nullptr, 10))); return true;
+    case BIND_FLOAT: Store(v, static_cast<float>(std::strtod(text.c_str(), nullptr))); return true;
+    case BIND_DOUBLE: Store(v, std::strtod(text.c_str(), nullptr)); return true;
+    case BIND_STRING: *static_cast<std::string*>(v) = text; return true;
+    case BIND_CHAR_ARRAY: CopyToArray(static_cast<char*>(v), binding.size, text); return true;
+    default: return false;
+    }
+}
+
+} // namespace Tarn

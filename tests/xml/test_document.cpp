@@ -1,0 +1,323 @@
+// The document parser: records of the element index, the result report, navigation, attribute
+// and text access, and editing.
+#include "XmlTestSupport.h"
+#include "xml/ResultReport.h"
+#include "xml/XMLDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+using Tarn::XMLDocument;
+
+struct ReportCase
+{
+    const char* text;
+    bool wellFormed;
+    const char* report;
+};
+
+class ParseReportTable : public ::testing::TestWithParam<ReportCase>
+{
+};
+
+TEST_P(ParseReportTable, WritesTheRecords)
+{
+    const ReportCase& c = GetParam();
+    XMLDocument doc;
+    EXPECT_EQ(doc.SetText(c.text), c.wellFormed);
+    EXPECT_EQ(doc.GetResult(), c.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseReportTable,
+    ::testing::Values(
+        ReportCase{"", false, ""},
+        ReportCase{"<a><b></a>", false, R"(<unended_start_tag tagname="b" offset="3" offset2="7"/>)"},
+        ReportCase{"<a></b></a>", false, R"(<lone_end_tag tagname="b" offset="3"/>)"},
+        ReportCase{"<a/><b/>", false, "<root_has_sibling/>"},
+        ReportCase{"  text only ", false, "<no_root_element/>"},
+        ReportCase{"<a x='1>2'/>", true, ""},
+        ReportCase{"<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"x\"><!-- c -->]><a><![CDATA[<b>]]></a>", true, ""},
+        ReportCase{"<a>< b</a>", false, R"(<first_tag_syntax offset="4"/>)"},
+        ReportCase{"<a><!x></a>", false, R"(<exclamation_tag_syntax offset="5"/>)"},
+        ReportCase{"<a><!-x></a>", false, R"(<comment_tag_syntax offset="6"/>)"},
+        ReportCase{"<a><![x></a>", false, R"(<cdata_section_syntax offset="6"/>)"},
+        ReportCase{"<!DOCTYPE a [<!x>]><a/>", false, R"(<doctype_tag_syntax offset="15"/>)"},
+        ReportCase{"<a x=\"oops>", false, R"(<unterminated_tag_syntax type="start_tag" offset="0"/><no_root_element/>)"},
+        ReportCase{"<a></a", false,
+                   R"(<unterminated_tag_syntax type="end_tag" offset="3"/><unended_start_tag tagname="a" offset="0" offset2="6"/>)"},
+        ReportCase{"<a><!-- x", false,
+                   R"(<unterminated_tag_syntax type="comment" offset="3"/><unended_start_tag tagname="a" offset="0" offset2="9"/>)"},
+        ReportCase{"<a/><?pi", false, R"(<unterminated_tag_syntax type="processing_instruction" offset="4"/>)"},
+        ReportCase{"<a/><![CDATA[x", false, R"(<unterminated_tag_syntax type="cdata_section" offset="4"/>)"},
+        ReportCase{"<a/><!DOCTYPE", false, R"(<unterminated_tag_syntax type="document_type" offset="4"/>)"},
+        ReportCase{"<a/><", false, R"(<unterminated_tag_syntax type="tag" offset="4"/>)"},
+        ReportCase{"<a><b><c></a>", false,
+                   R"(<unended_start_tag tagname="c" offset="6" offset2="10"/><unended_start_tag tagname="b" offset="3" offset2="10"/>)"},
+        ReportCase{"<a>&</a>", true, ""},
+        ReportCase{"<a b=\"&quot;\"/>", true, ""}));
+
+TEST(Parse, UnendedStartTagBecomesChildlessAndItsChildrenMoveUp)
+{
+    XMLDocument doc;
+    EXPECT_FALSE(doc.SetText("<a><b><c/><d/></a>"));
+    ASSERT_EQ(doc.GetElementCount(), 4u);
+    const Tarn::ElementRecord& b = *doc.GetRecord(2);
+    EXPECT_TRUE(b.Has(Tarn::ELEMENT_UNENDED));
+    EXPECT_EQ(b.length, b.StartTagLength());
+    EXPECT_EQ(b.EndTagLength(), 0u);
+    EXPECT_EQ(b.firstChild, 0u);
+    // c and d follow b as siblings under a.
+    EXPECT_EQ(b.next, 3u);
+    EXPECT_EQ(doc.GetRecord(3)->parent, 1u);
+    EXPECT_EQ(doc.GetRecord(4)->parent, 1u);
+    EXPECT_EQ(doc.GetRecord(3)->prev, 2u);
+    EXPECT_EQ(doc.GetRecord(2)->prev, 4u) << "the first child's prev names the last sibling";
+    EXPECT_FALSE(doc.GetRecord(3)->Has(Tarn::ELEMENT_FIRST_CHILD));
+    EXPECT_EQ(doc.GetRecord(1)->length, 18u);
+    EXPECT_TRUE(doc.GetRecord(0)->Has(Tarn::ELEMENT_PASS_ERROR));
+}
+
+TEST(Parse, LoneEndTagLeavesItsElementComplete)
+{
+    XMLDocument doc;
+    EXPECT_FALSE(doc.SetText("<a></b></a>"));
+    const Tarn::ElementRecord& a = *doc.GetRecord(1);
+    EXPECT_EQ(a.length, 11u);
+    EXPECT_EQ(a.EndTagLength(), 4u);
+    EXPECT_TRUE(a.Has(Tarn::ELEMENT_HAS_ERROR));
+    EXPECT_FALSE(a.Has(Tarn::ELEMENT_UNENDED));
+}
+
+TEST(Parse, RootSiblingsAreAllIndexed)
+{
+    XMLDocument doc;
+    EXPECT_FALSE(doc.SetText("<a/><b/>"));
+    EXPECT_EQ(doc.GetElementCount(), 2u);
+    EXPECT_EQ(doc.GetRecord(0)->firstChild, 1u);
+    EXPECT_EQ(doc.GetRecord(1)->next, 2u);
+}
+
+TEST(Parse, DeepNestingNeitherCrashesNorTakesLong)
+{
+    constexpr int DEPTH = 20000;
+    std::string closed;
+    for (int i = 0; i < DEPTH; ++i)
+        closed += "<e>";
+    std::string unclosed = closed;
+    for (int i = 0; i < DEPTH; ++i)
+        closed += "</e>";
+    XMLDocument doc;
+    EXPECT_TRUE(doc.SetText(closed));
+    EXPECT_EQ(doc.GetRecord(DEPTH)->Level(), static_cast<uint32_t>(DEPTH - 1));
+    // Unended all the way down: every element ends at its start tag and they flatten into siblings.
+    EXPECT_FALSE(doc.SetText(unclosed));
+    EXPECT_EQ(doc.GetElementCount(), static_cast<uint32_t>(DEPTH));
+    for (uint32_t i = 1; i < DEPTH; ++i)
+        ASSERT_EQ(doc.GetRecord(i)->next, i + 1);
+    EXPECT_EQ(doc.GetRecord(DEPTH)->parent, 0u);
+    EXPECT_LE(doc.GetResult().size(), 1100u);
+}
+
+TEST(Parse, TagsTooLongForTheirFieldsAreRefused)
+{
+    const std::string huge(Tarn::MAX_START_TAG_LENGTH, 'v');
+    XMLDocument doc;
+    EXPECT_FALSE(doc.SetText("<r><a x=\"" + huge + "\"/></r>"));
+    EXPECT_EQ(doc.GetResult(), R"(<tag_length_syntax offset="3"/>)");
+    EXPECT_EQ(doc.GetElementCount(), 1u);
+
+    const std::string longName(1100, 'n');
+    EXPECT_FALSE(doc.SetText("<" + longName + "></" + longName + ">"));
+    EXPECT_NE(doc.GetResult().find("tag_length_syntax"), std::string::npos);
+    EXPECT_EQ(doc.GetRecord(1)->EndTagLength(), 0u);
+}
+
+TEST(Parse, LargeAttributeValuesStayWhole)
+{
+    const std::string big(3'000'000, 'v');
+    XMLDocument doc;
+    ASSERT_TRUE(doc.SetText("<a x=\"" + big + "\"/>"));
+    ASSERT_TRUE(doc.FindElement("a"));
+    EXPECT_EQ(doc.GetAttribute(doc.GetCurrent(), "x"), big);
+}
+
+TEST(Parse, NeverTakesATrailByteForMarkup)
+{
+    TarnTest::ScopedAnsiCodePage korean(949);
+    XMLDocument doc;
+    // 0xB0 leads a double-byte character whose second byte is the "<" of <b/>.
+    EXPECT_TRUE(doc.SetText("<a>\xB0<b/></a>"));
+    EXPECT_EQ(doc.GetElementCount(), 1u);
+    EXPECT_TRUE(doc.SetText("<\xC7\xD1 \xC0\xCC=\"\xB0\xA1>\"/>"));
+    ASSERT_TRUE(doc.FindElement("\xC7\xD1"));
+    EXPECT_EQ(doc.GetAttribute(doc.GetCurrent(), "\xC0\xCC"), "\xB0\xA1>");
+}
+
+TEST(Report, NoRecordsOnceLongerThan999Characters)
+{
+    std::string report(999, 'x');
+    Tarn::AddResultRecord(report, "bom");
+    EXPECT_EQ(report.size(), 1005u);
+    report.assign(1000, 'x');
+    Tarn::AddResultRecord(report, "bom");
+    EXPECT_EQ(report.size(), 1000u);
+
+    std::string manyErrors = "<a>";
+    for (int i = 0; i < 200; ++i)
+        manyErrors += "</x>";
+    XMLDocument doc;
+    doc.SetText(manyErrors + "</a>");
+    EXPECT_GT(doc.GetResult().size(), 999u);
+    EXPECT_LT(doc.GetResult().size(), 1050u);
+}
+
+TEST(Report, DescribeResultTurnsRecordsIntoSentences)
+{
+    XMLDocument doc;
+    doc.SetText("<a><b></a></c>");
+    EXPECT_EQ(doc.DescribeResult(),
+              "start tag 'b' at offset 3 expecting end tag at offset 7 lone end tag 'c' at offset 10");
+    doc.SetText("<a/><b/>< ");
+    EXPECT_EQ(doc.DescribeResult(),
+              "tag syntax error at offset 9 expecting tag name / ! or ? root element has sibling");
+    EXPECT_EQ(doc.DescribeResult([](const std::string& offset) { return "[" + offset + "]"; }),
+              "tag syntax error at offset [9] expecting tag name / ! or ? root element has sibling");
+}
+
+TEST(Navigation, FindElementComparesNamesAndPaths)
+{
+    XMLDocument doc("<Root><Data n='1'/><Other/><Data n='2'/></Root>");
+    ASSERT_TRUE(doc.FindElement("Root"));
+    ASSERT_TRUE(doc.EnterElement());
+    EXPECT_FALSE(doc.FindElement("DATA")) << "case counts without flag 0x8";
+    EXPECT_FALSE(doc.FindElement("/Data"));
+    EXPECT_FALSE(doc.FindElement("Da ta"));
+    ASSERT_TRUE(doc.FindElement("Data[2]"));
+    EXPECT_EQ(doc.GetAttribute(doc.GetCurrent(), "n"), "1") << "predicates are not evaluated";
+    ASSERT_TRUE(doc.FindElement("Data"));
+    EXPECT_EQ(doc.GetAttribute(doc.GetCurrent(), "n"), "2");
+    const uint32_t last = doc.GetCurrent();
+    EXPECT_FALSE(doc.FindElement("Data"));
+    EXPECT_EQ(doc.GetCurrent(), last) << "a failed search leaves the position";
+    doc.ResetPosition();
+    EXPECT_TRUE(doc.FindElement(""));
+    EXPECT_EQ(doc.GetTagName(doc.GetCurrent()), "Data");
+}
+
+TEST(Navigation, IgnoreCaseFlagFoldsAsciiOnly)
+{
+    XMLDocument doc;
+    doc.SetFlags(Tarn::DOC_IGNORE_CASE);
+    ASSERT_TRUE(doc.SetText("<list><Data ID='7'/></LIST>"));
+    ASSERT_TRUE(doc.FindElement("LIST"));
+    ASSERT_TRUE(doc.FindChildElement("DATA"));
+    EXPECT_EQ(doc.GetChildAttribute("id"), "7");
+}
+
+TEST(Navigation, EnterLeaveAndChildPosition)
+{
+    XMLDocument doc("<r><a><x/></a><b/></r>");
+    EXPECT_FALSE(doc.EnterElement()) << "no current element yet";
+    ASSERT_TRUE(doc.FindChildElement("b"));
+    EXPECT_EQ(doc.GetTagName(doc.GetCurrent()), "r");
+    EXPECT_EQ(doc.GetTagName(doc.GetChild()), "b");
+    ASSERT_TRUE(doc.EnterElement());
+    EXPECT_EQ(doc.GetTagName(doc.GetCurrent()), "b");
+    ASSERT_TRUE(doc.LeaveElement());
+    EXPECT_EQ(doc.GetTagName(doc.GetCurrent()), "r");
+    EXPECT_EQ(doc.GetParent(), 0u);
+    EXPECT_FALSE(doc.LeaveElement());
+}
+
+TEST(Access, AttributesAreTokenisedAndDecoded)
+{
+    XMLDocument doc("<a one = \"1 &amp; 2\" two='x\"y' three=bare four=\"\" five/>");
+    ASSERT_TRUE(doc.FindElement());
+    const uint32_t a = doc.GetCurrent();
+    EXPECT_EQ(doc.GetAttribute(a, "one"), "1 & 2");
+    EXPECT_EQ(doc.GetAttribute(a, "two"), "x\"y");
+    EXPECT_EQ(doc.GetAttribute(a, "three"), "bare");
+    EXPECT_EQ(doc.GetAttribute(a, "four"), "");
+    EXPECT_EQ(doc.GetAttribute(a, "five"), "");
+    EXPECT_EQ(doc.GetAttribute(a, "on"), "");
+    EXPECT_EQ(doc.GetAttribute(a, nullptr), "");
+    EXPECT_EQ(doc.GetAttribute(99, "one"), "");
+}
+
+TEST(Access, ElementTextOfMixedContent)
+{
+    XMLDocument doc("<r><n>1 &lt; 2<![CDATA[<x>]]><!--c--><?p?></n><e/><p><c/></p><t>  a  </t></r>");
+    ASSERT_TRUE(doc.FindElement("r"));
+    ASSERT_TRUE(doc.EnterElement());
+    ASSERT_TRUE(doc.FindElement("n"));
+    EXPECT_EQ(doc.GetElementText(doc.GetCurrent()), "1 < 2<x>");
+    ASSERT_TRUE(doc.FindElement("e"));
+    EXPECT_EQ(doc.GetElementText(doc.GetCurrent()), "");
+    ASSERT_TRUE(doc.FindElement("p"));
+    EXPECT_EQ(doc.GetElementText(doc.GetCurrent()), "") << "an element with a child has no text";
+    ASSERT_TRUE(doc.FindElement("t"));
+    EXPECT_EQ(doc.GetElementText(doc.GetCurrent()), "  a  ");
+    doc.SetFlags(Tarn::DOC_TRIM_WHITESPACE);
+    EXPECT_EQ(doc.GetElementText(doc.GetCurrent()), "a");
+}
+
+TEST(Editing, SetAttributeReplacesOrAddsAndShiftsFollowingRecords)
+{
+    XMLDocument doc("<r><a x=\"1\"/><b y='2'>t</b></r>");
+    ASSERT_TRUE(doc.FindElement("r"));
+    ASSERT_TRUE(doc.FindChildElement("a"));
+    const uint32_t a = doc.GetChild();
+    ASSERT_TRUE(doc.SetAttribute(a, "x", "a<\"b\""));
+    ASSERT_TRUE(doc.SetAttribute(a, "z", 42));
+    EXPECT_EQ(doc.GetText(), "<r><a x=\"a&lt;&quot;b&quot;\" z=\"42\"/><b y='2'>t</b></r>");
+    EXPECT_EQ(doc.GetAttribute(a, "x"), "a<\"b\"");
+    ASSERT_TRUE(doc.FindChildElement("b"));
+    ASSERT_TRUE(doc.SetAttribute(doc.GetChild(), "y", "3"));
+    EXPECT_EQ(doc.GetElementText(doc.GetChild()), "t");
+    TarnTest::ExpectIndexMatchesReparse(doc);
+}
+
+TEST(Editing, AddElementLayoutRules)
+{
+    XMLDocument doc;
+    ASSERT_TRUE(doc.AddElement("r"));
+    ASSERT_TRUE(doc.AddElement("a", "x & y", Tarn::INSERT_AS_CHILD));
+    ASSERT_TRUE(doc.AddElement("b", nullptr, Tarn::INSERT_AS_CHILD | Tarn::INSERT_SPACE_BEFORE_SLASH));
+    ASSERT_TRUE(doc.AddElement("c", "]]>", Tarn::INSERT_AS_CHILD | Tarn::INSERT_CDATA));
+    ASSERT_TRUE(doc.AddElement("z", nullptr, Tarn::INSERT_AS_CHILD | Tarn::INSERT_BEFORE));
+    EXPECT_EQ(doc.GetText(), "<r>\r\n<a>x &amp; y</a>\r\n<b />\r\n<z/>\r\n<c><![CDATA[]]]]><![CDATA[>]]></c>\r\n</r>\r\n");
+    TarnTest::ExpectIndexMatchesReparse(doc);
+    EXPECT_FALSE(doc.AddElement("n", "v", Tarn::INSERT_NO_END_TAG));
+    EXPECT_FALSE(doc.AddElement("bad name"));
+    EXPECT_TRUE(doc.IsWellFormed());
+}
+
+TEST(Editing, AddingAChildToAnEmptyStartEndPair)
+{
+    XMLDocument doc("<r><p></p></r>");
+    ASSERT_TRUE(doc.FindElement("r"));
+    ASSERT_TRUE(doc.EnterElement());
+    ASSERT_TRUE(doc.FindElement("p"));
+    ASSERT_TRUE(doc.AddElement("c", nullptr, Tarn::INSERT_AS_CHILD));
+    EXPECT_EQ(doc.GetText(), "<r><p>\r\n<c/>\r\n</p></r>");
+    ASSERT_TRUE(doc.AddElement("d", nullptr, Tarn::INSERT_AS_CHILD | Tarn::INSERT_NO_LINE_BREAKS));
+    EXPECT_EQ(doc.GetText(), "<r><p>\r\n<c/><d/>\r\n</p></r>");
+    TarnTest::ExpectIndexMatchesReparse(doc);
+}
+
+TEST(Editing, RefusedInReadFileMode)
+{
+    XMLDocument doc("<a/>");
+    doc.SetFlags(Tarn::DOC_READ_FILE);
+    EXPECT_FALSE(doc.AddElement("b"));
+    EXPECT_FALSE(doc.SetAttribute(1, "x", "1"));
+    EXPECT_FALSE(doc.SetText("<b/>"));
+    EXPECT_EQ(doc.GetText(), "<a/>");
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// The binding reader and the writer.
+#include "XmlTestSupport.h"
+#include "support/LogCapture.h"
+#include "xml/XMLReader.h"
+#include "xml/XMLWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+
+using Tarn::XMLReader;
+
+constexpr const char* CLASS_TABLE = "<ClassList>\r\n"
+                                    "  <Data id=\"1\" name=\"Knight\" hp=\"12abc\" speed=\"3.5\" tag=\"abcdef\"/>\r\n"
+                                    "  <Other id=\"9\"/>\r\n"
+                                    "  <Data id=\"2\" hp=\"abc\" name=\"\"/>\r\n"
+                                    "  <Data id=\"3\" name=\"Mage\" hp=\"-7\" big=\"4000000000\"/>\r\n"
+                                    "</ClassList>\r\n";
+
+TEST(XMLReader, NextFillsBoundVariablesInDocumentOrder)
+{
+    XMLReader reader;
+    ASSERT_TRUE(reader.OpenText(CLASS_TABLE));
+    ASSERT_TRUE(reader.Execute("/ClassList"));
+    EXPECT_EQ(reader.GetDepth(), 1u);
+    ASSERT_TRUE(reader.BindElem("Data"));
+    int id = 0;
+    int hp = 0;
+    float speed = 0;
+    std::string name;
+    char tag[4] = {};
+    unsigned big = 0;
+    ASSERT_TRUE(reader.BindAttrib("id", id));
+    ASSERT_TRUE(reader.BindAttrib("hp", hp));
+    ASSERT_TRUE(reader.BindAttrib("speed", speed));
+    ASSERT_TRUE(reader.BindAttrib("name", name));
+    ASSERT_TRUE(reader.BindAttrib("tag", tag));
+    ASSERT_TRUE(reader.BindAttrib("big", big));
+
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(hp, 12) << "the leading decimal part";
+    EXPECT_FLOAT_EQ(speed, 3.5f);
+    EXPECT_EQ(name, "Knight");
+    EXPECT_STREQ(tag, "abc") << "cut to fit with its terminating zero";
+    EXPECT_EQ(reader.GetDepth(), 2u);
+
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(hp, 0) << "no digits give 0";
+    EXPECT_EQ(name, "Knight") << "an empty attribute keeps the previous value";
+    EXPECT_FLOAT_EQ(speed, 3.5f) << "an absent attribute keeps the previous value";
+
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(id, 3);
+    EXPECT_EQ(hp, -7);
+    EXPECT_EQ(big, 4000000000u);
+
+    EXPECT_FALSE(reader.Next());
+    EXPECT_EQ(reader.GetDepth(), 1u) << "back at the list level";
+    EXPECT_EQ(reader.GetBoundName(), "Data");
+}
+
+TEST(XMLReader, BindingRules)
+{
+    XMLReader reader;
+    ASSERT_TRUE(reader.OpenText(CLASS_TABLE));
+    int value = 0;
+    EXPECT_FALSE(reader.BindElem("Data")) << "no level at depth 0";
+    EXPECT_FALSE(reader.BindAttrib("id", value));
+    EXPECT_FALSE(reader.Next());
+    EXPECT_EQ(reader.GetDepth(), 0u);
+
+    ASSERT_TRUE(reader.Execute("/"));
+    ASSERT_TRUE(reader.BindElem("Data"));
+    EXPECT_FALSE(reader.BindElem("Data")) << "already bound at this level";
+    ASSERT_TRUE(reader.BindAttrib("id", value));
+    EXPECT_FALSE(reader.BindAttrib("id", value));
+    int unknown = 0;
+    ASSERT_TRUE(reader.BindAttrib("hp", Tarn::BIND_NONE, &unknown, sizeof unknown));
+    EXPECT_FALSE(reader.Next()) << "a binding of unknown type fails the conversion";
+}
+
+TEST(XMLReader, ExecuteWalksPaths)
+{
+    XMLReader reader;
+    ASSERT_TRUE(reader.OpenText("<Sprite><Frames><Frame n='1'/></Frames></Sprite>"));
+    ASSERT_TRUE(reader.Execute("/Sprite/Frames"));
+    EXPECT_EQ(reader.GetDepth(), 2u);
+    ASSERT_TRUE(reader.BindElem("Frame"));
+    std::string n;
+    reader.BindAttrib("n", n);
+    EXPECT_TRUE(reader.Next());
+    EXPECT_EQ(n, "1");
+
+    XMLReader missing;
+    ASSERT_TRUE(missing.OpenText("<Sprite/>"));
+    EXPECT_FALSE(missing.Execute("/Animation"));
+}
+
+TEST(XMLReader, GetElemReturnsTheTextOfTheLastFoundElement)
+{
+    XMLReader reader;
+    ASSERT_TRUE(reader.OpenText("<List><Line>first &amp; one</Line><Line>second</Line></List>"));
+    ASSERT_TRUE(reader.Execute("/List"));
+    ASSERT_TRUE(reader.BindElem("Line"));
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.GetElem(), "first & one");
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.GetElem(), "second");
+    EXPECT_EQ(reader.GetDepth(), 2u);
+
+    TarnTest::LogCapture log;
+    XMLReader top;
+    EXPECT_EQ(top.GetElem(), "");
+    EXPECT_TRUE(log.Contains("Tarn::XMLReader::GetElem. Out() Failed."));
+}
+
+TEST(XMLReader, NestingDeeperThan255LevelsIsRefused)
+{
+    std::string text;
+    std::string path;
+    for (int i = 0; i < 300; ++i)
+    {
+        text += "<e>";
+        path += "/e";
+    }
+    for (int i = 0; i < 300; ++i)
+        text += "</e>";
+    XMLReader reader;
+    ASSERT_TRUE(reader.OpenText(text));
+    EXPECT_FALSE(reader.Execute(path));
+    EXPECT_EQ(reader.GetDepth(), XMLReader::MAX_DEPTH);
+    EXPECT_TRUE(reader.BindElem("e"));
+    EXPECT_FALSE(reader.Next()) << "found, but the level cannot be entered";
+}
+
+TEST(XMLReader, OpenReadsAFile)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tarn_xml_reader_open.xml";
+    std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n<List><Data v=\"\xB0\xA1\"/></List>";
+    TarnTest::ScopedAnsiCodePage korean(949);
+    XMLReader reader;
+    ASSERT_TRUE(reader.Open(path.string()));
+    ASSERT_TRUE(reader.Execute("/List"));
+    ASSERT_TRUE(reader.BindElem("Data"));
+    std::string v;
+    reader.BindAttrib("v", v);
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(v, "\xB0\xA1");
+    std::filesystem::remove(path);
+    EXPECT_FALSE(reader.Open(path.string()));
+}
+
+class XMLWriterFile : public ::testing::Test
+{
+protected:
+    void TearDown() override { std::filesystem::remove(path_); }
+    std::string Contents() const
+    {
+        std::ifstream in(path_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::path path_ = std::filesystem::temp_directory_path() / "tarn_xml_writer.xml";
+};
+
+TEST_F(XMLWriterFile, WritesDeclarationAndDocumentOnDestruction)
+{
+    {
+        Tarn::XMLWriter writer;
+        ASSERT_TRUE(writer.Open(path_.string(), "Root"));
+        ASSERT_TRUE(writer.AddElem("Layer"));
+        Tarn::XMLDocument& doc = writer.GetDocument();
+        ASSERT_TRUE(doc.SetAttribute(doc.GetCurrent(), "n", 1));
+        ASSERT_TRUE(doc.AddElement("Item", nullptr, Tarn::INSERT_AS_CHILD));
+        ASSERT_TRUE(writer.AddElem("Layer"));
+        EXPECT_EQ(Contents(), "") << "nothing is written before destruction";
+    }
+    EXPECT_EQ(Contents(), "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n"
+                          "<Root>\r\n<Layer n=\"1\">\r\n<Item/>\r\n</Layer>\r\n<Layer/>\r\n</Root>\r\n");
+}
+
+TEST_F(XMLWriterFile, OpenFailureIsLogged)
+{
+    TarnTest::LogCapture log;
+    Tarn::XMLWriter writer;
+    EXPECT_FALSE(writer.Open("./no/such/folder/x.xml", "Root"));
+    EXPECT_TRUE(log.Contains("Tarn::XMLWriter::Open Failed. File[./no/such/folder/x.xml]"));
+    EXPECT_FALSE(writer.AddElem("Layer"));
+}
+
+} // namespace
