@@ -6,7 +6,7 @@ GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-sanitize bench clean
+.PHONY: all deps build run test test-sanitize bench clean fuzz-xml
 
 all: build
 
@@ -36,3 +36,7 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)
+
+# Fuzzes the XML loader, parser and reader (FUZZ_SECONDS, default 600) in build-fuzz/.
+fuzz-xml:
+	@bash fuzz/run-fuzz-xml.sh

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the XML fuzz target with clang in its own build folders and runs it for FUZZ_SECONDS
+# (default 600) on one job, with a corpus seeded from tests/data/xml. Crashes land in fuzz/artifacts/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${FUZZ_SECONDS:-600}
+libs=${FUZZ_BUILD:-$root/build-fuzz}
+corpus=$libs/corpus-xml
+instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g -O1"
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$libs/lib" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DTARN_BUILD_TESTS=OFF -DTARN_WERROR=OFF -DCMAKE_C_FLAGS="$instrument" -DCMAKE_CXX_FLAGS="$instrument" >/dev/null
+cmake --build "$libs/lib" -j 2 --target tarn_xml tarn_log tarn_core tarn_platform
+CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$libs/target" -G Ninja -DTARN_LIB_BUILD="$libs/lib" >/dev/null
+cmake --build "$libs/target" -j 2
+
+# Seeds: every fixture, behind the two option bytes (text mode, then file mode under cp949).
+mkdir -p "$corpus" "$root/fuzz/artifacts"
+for seed in "$root"/tests/data/xml/*; do
+  [ -f "$seed" ] || continue
+  name=$(basename "$seed")
+  { printf '\x00\x00'; cat "$seed"; } >"$corpus/text-$name"
+  { printf '\x08\x01'; cat "$seed"; } >"$corpus/file-$name"
+done
+
+"$libs/target/fuzz_xml" "$corpus" -max_total_time="$seconds" -jobs=1 -workers=1 -max_len=65536 \
+  -timeout=20 -rss_limit_mb=4096 -artifact_prefix="$root/fuzz/artifacts/" -print_final_stats=1
