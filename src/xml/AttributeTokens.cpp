@@ -23,7 +23,8 @@ AttributeTokens::AttributeTokens(std::string_view tag, const LeadBytes& lead, si
 {
 }
 
-AttributeSpan AttributeTokens::Find(std::string_view name, bool ignoreCase) const
+template <typename Visit>
+AttributeSpan AttributeTokens::Walk(Visit visit) const
 {
     AttributeSpan span;
     size_t i = TagNameEnd(tag_.substr(0, end_), std::min(nameStart_, end_), lead_);
@@ -59,7 +60,7 @@ AttributeSpan AttributeTokens::Find(std::string_view name, bool ignoreCase) cons
             span.valueBegin = span.tokenBegin;
             span.valueEnd = span.tokenEnd;
         }
-        if (NameMatches(tag_.substr(nameBegin, nameEnd - nameBegin), name, ignoreCase))
+        if (visit(tag_.substr(nameBegin, nameEnd - nameBegin), span))
         {
             span.found = true;
             return span;
@@ -69,10 +70,25 @@ AttributeSpan AttributeTokens::Find(std::string_view name, bool ignoreCase) cons
     return span;
 }
 
+AttributeSpan AttributeTokens::Find(std::string_view name, bool ignoreCase) const
+{
+    return Walk([&](std::string_view attribute, const AttributeSpan&) { return NameMatches(attribute, name, ignoreCase); });
+}
+
 std::string_view AttributeTokens::Value(std::string_view name, bool ignoreCase) const
 {
     const AttributeSpan span = Find(name, ignoreCase);
     return span.found ? tag_.substr(span.valueBegin, span.valueEnd - span.valueBegin) : std::string_view();
+}
+
+std::vector<std::pair<std::string_view, std::string_view>> AttributeTokens::All() const
+{
+    std::vector<std::pair<std::string_view, std::string_view>> attributes;
+    Walk([&](std::string_view name, const AttributeSpan& span) {
+        attributes.emplace_back(name, tag_.substr(span.valueBegin, span.valueEnd - span.valueBegin));
+        return false;
+    });
+    return attributes;
 }
 
 size_t AttributeTokens::SkipWhitespace(size_t i) const

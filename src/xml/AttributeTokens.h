@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Tarn
 {
@@ -31,8 +33,13 @@ public:
     AttributeSpan Find(std::string_view name, bool ignoreCase) const;
     // The raw value (entities not decoded) of the named attribute; empty when absent.
     std::string_view Value(std::string_view name, bool ignoreCase) const;
+    // Every attribute as (name, raw value), in the order written.
+    std::vector<std::pair<std::string_view, std::string_view>> All() const;
 
 private:
+    // Calls visit(name, span) for each attribute in order until it returns true.
+    template <typename Visit>
+    AttributeSpan Walk(Visit visit) const;
     size_t SkipWhitespace(size_t i) const;
     size_t Step(size_t i) const;
     size_t QuotedEnd(size_t open) const;

@@ -297,6 +297,16 @@ std::string XMLDocument::GetAttribute(uint32_t element, const char* name) const
     return DecodeEntities(flags_, tag.data() + span.valueBegin, static_cast<int64_t>(span.valueEnd - span.valueBegin));
 }
 
+std::vector<std::pair<std::string, std::string>> XMLDocument::GetAttributes(uint32_t element) const
+{
+    std::vector<std::pair<std::string, std::string>> attributes;
+    if (!IsValidElement(element))
+        return attributes;
+    for (const auto& [name, raw] : AttributeTokens(StartTagText(element), LeadBytes::Ansi()).All())
+        attributes.emplace_back(name, DecodeEntities(flags_, raw.data(), static_cast<int64_t>(raw.size())));
+    return attributes;
+}
+
 std::string XMLDocument::GetElementText(uint32_t element) const
 {
     if (!IsValidElement(element))

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Tarn
 {
@@ -56,6 +58,8 @@ public:
     std::string_view GetTagName(uint32_t element) const;
     std::string GetAttribute(uint32_t element, const char* name) const;
     std::string GetChildAttribute(const char* name) const { return GetAttribute(child_, name); }
+    // Every attribute of an element as (name, decoded value), in the order written.
+    std::vector<std::pair<std::string, std::string>> GetAttributes(uint32_t element) const;
     std::string GetElementText(uint32_t element) const;
     size_t GetIndexMemory() const { return index_.MemoryBytes(); }
 
