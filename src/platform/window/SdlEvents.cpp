@@ -290,6 +290,12 @@ bool IsVideoActive()
     return g_videoUsers > 0;
 }
 
+std::string GetVideoDriverName()
+{
+    const char* name = IsVideoActive() ? SDL_GetCurrentVideoDriver() : nullptr;
+    return name ? name : "";
+}
+
 TextInputHook SetTextInputHook(TextInputHook hook)
 {
     TextInputHook previous = std::move(g_textInputHook);

@@ -163,5 +163,7 @@ void SetHeadless(bool headless);
 bool IsHeadless();
 // True while SDL video runs (from the first top-level window to the destruction of the last).
 bool IsVideoActive();
+// SDL's name of the video driver in use ("x11", "wayland", "dummy"), empty while video is stopped.
+std::string GetVideoDriverName();
 
 } // namespace Platform
