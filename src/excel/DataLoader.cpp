@@ -1,0 +1,86 @@
+// The loader registry, and the game's four table loaders as the global objects enlisted in it.
+#include "excel/DataLoader.h"
+
+#include "core/Profiler.h"
+#include "excel/ClassLoader.h"
+#include "excel/ImageLoader.h"
+#include "excel/TendencyTestLoader.h"
+#include "excel/TribeLoader.h"
+#include "log/Logger.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace TarnExcel
+{
+
+namespace
+{
+
+// A static library drops object files nobody references, so a loader defined in a file of its
+// own would never be constructed: the loaders live here, beside the Instance the game calls.
+TendencyTestLoader tendencyTestLoader;
+ImageLoader imageLoader;
+TribeLoader tribeLoader;
+ClassLoader classLoader;
+
+std::string ReadableTypeName(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+} // namespace
+
+DataLoader& DataLoader::Instance()
+{
+    static DataLoader registry;
+    return registry;
+}
+
+bool DataLoader::Load()
+{
+    Tarn::Profiler profiler("TarnExcel::DataLoader::Load", 50, "");
+    if (entries_.empty())
+    {
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+                  "Failed. Loader is empty(). Please check linker option. turn on /OPT:NOREF ?");
+        return false;
+    }
+    for (const Entry& entry : entries_)
+    {
+        if (!entry.loader->Load())
+        {
+            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "Failed. [%s]",
+                      ReadableTypeName(typeid(Loader*)).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<Loader*> DataLoader::Loaders() const
+{
+    std::vector<Loader*> loaders;
+    for (const Entry& entry : entries_)
+        loaders.push_back(entry.loader);
+    return loaders;
+}
+
+void DataLoader::Insert(int rank, Loader* loader)
+{
+    entries_.insert({rank, loader});
+}
+
+void DataLoader::Remove(Loader* loader)
+{
+    std::erase_if(entries_, [loader](const Entry& entry) { return entry.loader == loader; });
+}
+
+} // namespace TarnExcel

@@ -1,0 +1,27 @@
+// The base of every table loader: constructing one enlists it in a loader registry, destroying
+// it takes it out again.
+#pragma once
+
+namespace TarnExcel
+{
+
+class DataLoader;
+
+class Loader
+{
+public:
+    // Enlists in the process-wide registry. Loaders of a lower rank run (and are found) first.
+    explicit Loader(int rank);
+    // Enlists in the given registry instead (a registry of one's own, as tests use).
+    Loader(int rank, DataLoader& registry);
+    virtual ~Loader();
+    Loader(const Loader&) = delete;
+    Loader& operator=(const Loader&) = delete;
+
+    virtual bool Load() = 0;
+
+private:
+    DataLoader& registry_;
+};
+
+} // namespace TarnExcel

@@ -1,0 +1,114 @@
+// One loader for every data table: a table differs from another only in its file, its list
+// element, its fields and its messages, which a traits class names (see ClassLoader.h).
+//
+// Traits provide: operation (the operation name logged with every message), path (the file),
+// listPath ("/" + root element), rank (place in the registry), mustHaveRows (an empty table is a
+// failure: the game draws rows modulo the count), and fields (attribute name -> record member).
+#pragma once
+
+#include "core/Profiler.h"
+#include "excel/Loader.h"
+#include "log/Logger.h"
+#include "xml/XMLReader.h"
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace TarnExcel
+{
+
+// One attribute of a table row and the record member it fills.
+template <typename Record>
+struct Field
+{
+    const char* name;
+    std::variant<int Record::*, std::string Record::*> member;
+};
+
+template <typename Record, typename Traits>
+class TableLoader : public Loader
+{
+public:
+    bool Load() override;
+
+    size_t Count() const { return records_.size(); }
+    // The row with that Index; a missing row is added empty (0 and empty strings) and returned.
+    const Record& Get(int index) { return records_[index]; }
+
+protected:
+    TableLoader() : Loader(Traits::rank) {}
+    explicit TableLoader(DataLoader& registry) : Loader(Traits::rank, registry) {}
+
+private:
+    bool Bind(Tarn::XMLReader& reader, Record& row) const;
+    void ReadRows(Tarn::XMLReader& reader, const Record& row);
+    static void LogError(const char* format, const char* detail);
+
+    std::map<int, Record> records_;
+};
+
+template <typename Record, typename Traits>
+bool TableLoader<Record, Traits>::Load()
+{
+    Tarn::XMLReader reader;
+    Tarn::Profiler profiler(Traits::operation, 10, Traits::path);
+    if (!reader.Open(Traits::path))
+    {
+        LogError("%s, Open() Failed. Path(%s", Traits::path);
+        return false;
+    }
+    if (!reader.Execute(Traits::listPath))
+    {
+        LogError("%s, Execute() Failed. %s", Traits::listPath);
+        return false;
+    }
+    if (!reader.BindElem("Data"))
+    {
+        LogError("%s, Execute() Failed. %s", "Data");
+        return false;
+    }
+    Record row{};
+    if (!Bind(reader, row))
+        return false;
+    ReadRows(reader, row);
+    if (Traits::mustHaveRows && records_.empty())
+    {
+        LogError("%s, Empty table. Path(%s)", Traits::path);
+        return false;
+    }
+    return true;
+}
+
+template <typename Record, typename Traits>
+bool TableLoader<Record, Traits>::Bind(Tarn::XMLReader& reader, Record& row) const
+{
+    for (const Field<Record>& field : Traits::fields)
+    {
+        const bool bound =
+            std::visit([&](auto member) { return reader.BindAttrib(field.name, row.*member); }, field.member);
+        if (!bound)
+        {
+            LogError("%s, BindAttrib() Failed. Instance.%s()", field.name);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each Next refills the bound row; attributes a row lacks keep the previous row's values.
+template <typename Record, typename Traits>
+void TableLoader<Record, Traits>::ReadRows(Tarn::XMLReader& reader, const Record& row)
+{
+    while (reader.Next())
+        records_.emplace(row.Index, row); // a repeated Index keeps its first row
+}
+
+template <typename Record, typename Traits>
+void TableLoader<Record, Traits>::LogError(const char* format, const char* detail)
+{
+    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", format, Traits::operation, detail);
+}
+
+} // namespace TarnExcel
