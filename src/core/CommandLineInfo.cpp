@@ -64,8 +64,8 @@ bool CommandLineInfo::HasKey(const std::string& key) const
 {
     if (values_.contains(ToLower(key)))
         return true;
-    Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s Find Failed. Key[%s]", "Tarn::CommandLineInfo::HasKey",
-        key.c_str());
+    Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s Find Failed. Key[%s]",
+        "Tarn::CommandLineInfo::HasKey", key.c_str());
     return false;
 }
 

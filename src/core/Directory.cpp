@@ -44,8 +44,8 @@ std::optional<bool> FirstEntryIsFolder(const std::string& path)
 
 bool LogCreateFailure(int error, const std::string& path)
 {
-    Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s %d [%d] Path[%s]", "Tarn::Directory::CreateDirectoryA",
-        kCreateMessageNumber, error, path.c_str());
+    Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s %d [%d] Path[%s]",
+        "Tarn::Directory::CreateDirectoryA", kCreateMessageNumber, error, path.c_str());
     return false;
 }
 

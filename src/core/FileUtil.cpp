@@ -24,8 +24,7 @@ void LogStatFailure(int error, const std::string& path)
         Log(logger, LOG_ERROR, "ERROR", "Unexpected error in _stat.");
 }
 
-template <typename Field>
-bool GetTime(const std::string& path, int64_t& time, Field field)
+template <typename Field> bool GetTime(const std::string& path, int64_t& time, Field field)
 {
     FileStatus status;
     if (!Stat(path, status))

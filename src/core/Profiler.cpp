@@ -28,9 +28,7 @@ std::string FormatToBuffer(const char* format, va_list args)
 } // namespace
 
 Profiler::Profiler(const char* name, unsigned thresholdMs, const char* descriptionFormat, ...)
-    : frequency_(Platform::QueryCounterFrequency()),
-      start_(Platform::QueryCounter()),
-      name_(name),
+    : frequency_(Platform::QueryCounterFrequency()), start_(Platform::QueryCounter()), name_(name),
       threshold_(thresholdMs)
 {
     va_list args;
@@ -61,7 +59,8 @@ bool Profiler::Report(const char* format, ...)
     va_start(args, format);
     const std::string text = FormatToBuffer(format, args);
     va_end(args);
-    Log(TarnLogger::Instance(), LOG_INFO, "INFO", "Name=%s ElapsedTick=%f Desc=%s", name_ ? name_ : "", elapsed, text.c_str());
+    Log(TarnLogger::Instance(), LOG_INFO, "INFO", "Name=%s ElapsedTick=%f Desc=%s", name_ ? name_ : "",
+        elapsed, text.c_str());
     return true;
 }
 

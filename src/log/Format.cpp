@@ -102,7 +102,8 @@ std::u16string CodePointToUtf16(uint32_t code)
     if (code <= 0xFFFF)
         return std::u16string(1, static_cast<char16_t>(code));
     code -= 0x10000;
-    return {static_cast<char16_t>(0xD800 + ((code >> 10) & 0x3FF)), static_cast<char16_t>(0xDC00 + (code & 0x3FF))};
+    return {static_cast<char16_t>(0xD800 + ((code >> 10) & 0x3FF)),
+            static_cast<char16_t>(0xDC00 + (code & 0x3FF))};
 }
 
 std::string HostSpec(const SpecParts& parts, const char* hostSize, char hostLetter)
@@ -156,13 +157,27 @@ std::optional<std::string> PrintAccepted(const std::string& spec, int32_t mask, 
         return std::nullopt;
     switch (parts->letter)
     {
-    case 'd': case 'i': case 'o': case 'u': case 'x': case 'X':
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
         return PrintInteger(*parts, mask, arg);
-    case 'A': case 'E': case 'G': case 'a': case 'e': case 'g': case 'f':
+    case 'A':
+    case 'E':
+    case 'G':
+    case 'a':
+    case 'e':
+    case 'g':
+    case 'f':
         if (!IsOneOf(parts->size, {"", "l", "L"}))
             return std::nullopt;
         return PrintToBuffer(HostSpec(*parts, "", parts->letter).c_str(), arg.AsDouble());
-    case 'c': case 'C': case 's': case 'S':
+    case 'c':
+    case 'C':
+    case 's':
+    case 'S':
         return PrintText(*parts, arg);
     case 'p':
         if (!parts->size.empty())
@@ -206,7 +221,8 @@ std::string FormatList(const char* format, const std::vector<const FormatArg*>& 
         {
             out += rest;
             if (next < args.size() && !args[next]->IsEmpty())
-                LogFormatError("Number of given arguments is greater than required number by format \"%s\"", format);
+                LogFormatError("Number of given arguments is greater than required number by format \"%s\"",
+                               format);
             return out;
         }
         out.append(rest, percent);
@@ -243,11 +259,21 @@ int32_t AcceptedKinds(const std::string& spec)
     const char prev = spec.size() >= 2 ? spec[spec.size() - 2] : '\0';
     switch (last)
     {
-    case 'A': case 'E': case 'G': case 'a': case 'e': case 'g':
+    case 'A':
+    case 'E':
+    case 'G':
+    case 'a':
+    case 'e':
+    case 'g':
         return FormatArg::KIND_DOUBLE;
     case 'f':
         return EndsWith(spec, "lf") ? -1 : FormatArg::KIND_DOUBLE;
-    case 'd': case 'i': case 'o': case 'u': case 'x': case 'X':
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
     {
         if (prev == 'h')
             return -1;
@@ -317,8 +343,8 @@ std::string Format(const char* format, const FormatArg& a1, const FormatArg& a2,
                    const FormatArg& a12, const FormatArg& a13, const FormatArg& a14, const FormatArg& a15,
                    const FormatArg& a16)
 {
-    return FormatList(format,
-                      {&a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8, &a9, &a10, &a11, &a12, &a13, &a14, &a15, &a16});
+    return FormatList(
+        format, {&a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8, &a9, &a10, &a11, &a12, &a13, &a14, &a15, &a16});
 }
 
 } // namespace Tarn

@@ -80,13 +80,13 @@ std::string Format(const char* format, const FormatArg& a1, const FormatArg& a2)
 std::string Format(const char* format, const FormatArg& a1, const FormatArg& a2, const FormatArg& a3,
                    const FormatArg& a4 = {});
 std::string Format(const char* format, const FormatArg& a1, const FormatArg& a2, const FormatArg& a3,
-                   const FormatArg& a4, const FormatArg& a5, const FormatArg& a6 = {}, const FormatArg& a7 = {},
-                   const FormatArg& a8 = {});
+                   const FormatArg& a4, const FormatArg& a5, const FormatArg& a6 = {},
+                   const FormatArg& a7 = {}, const FormatArg& a8 = {});
 std::string Format(const char* format, const FormatArg& a1, const FormatArg& a2, const FormatArg& a3,
                    const FormatArg& a4, const FormatArg& a5, const FormatArg& a6, const FormatArg& a7,
-                   const FormatArg& a8, const FormatArg& a9, const FormatArg& a10 = {}, const FormatArg& a11 = {},
-                   const FormatArg& a12 = {}, const FormatArg& a13 = {}, const FormatArg& a14 = {},
-                   const FormatArg& a15 = {}, const FormatArg& a16 = {});
+                   const FormatArg& a8, const FormatArg& a9, const FormatArg& a10 = {},
+                   const FormatArg& a11 = {}, const FormatArg& a12 = {}, const FormatArg& a13 = {},
+                   const FormatArg& a14 = {}, const FormatArg& a15 = {}, const FormatArg& a16 = {});
 
 // The mask of argument kinds one conversion specification ("%-5.2lld") accepts; -1 when refused.
 int32_t AcceptedKinds(const std::string& spec);

@@ -23,8 +23,7 @@ std::pair<std::string, std::string> SplitAt(const std::string& text, std::string
 
 // Maps the single-byte characters; a double-byte character is copied whole, since its trail byte
 // may equal an ASCII letter and changing it would make a different character.
-template <typename Map>
-std::string MapBytes(const std::string& text, Map map)
+template <typename Map> std::string MapBytes(const std::string& text, Map map)
 {
     std::string result = text;
     for (size_t i = 0; i < result.size(); ++i)

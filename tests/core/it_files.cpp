@@ -2,8 +2,8 @@
 #include "core/Directory.h"
 #include "core/FileUtil.h"
 #include "core/Paths.h"
-#include "support/LogCapture.h"
 #include "platform/system/System.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +106,8 @@ TEST_F(FilesTest, CreateFailsOverAFile)
     WriteFile("file", "x");
     EXPECT_FALSE(Directory::CreateDirectoryA(root + "file\\sub"));
     ASSERT_EQ(Lines().size(), 1u);
-    EXPECT_EQ(Lines()[0], "ERROR Tarn::Directory::CreateDirectoryA 148 [20] Path[" + root + "file\\sub]"); // ENOTDIR
+    EXPECT_EQ(Lines()[0],
+              "ERROR Tarn::Directory::CreateDirectoryA 148 [20] Path[" + root + "file\\sub]"); // ENOTDIR
 
     // A file of that name "already exists", but it is not the folder that was asked for.
     log.Clear();

@@ -14,11 +14,7 @@ using Strings = std::vector<std::string>;
 TEST(Paths, SplitByCharKeepsEmptyPieces)
 {
     const std::vector<std::pair<const char*, Strings>> cases = {
-        {"", {""}},
-        {"a", {"a"}},
-        {"a\\b", {"a", "b"}},
-        {"\\a\\", {"", "a", ""}},
-        {"a\\\\b", {"a", "", "b"}},
+        {"", {""}}, {"a", {"a"}}, {"a\\b", {"a", "b"}}, {"\\a\\", {"", "a", ""}}, {"a\\\\b", {"a", "", "b"}},
     };
     for (const auto& [text, pieces] : cases)
         EXPECT_EQ(Tarn::SplitByChar(text, '\\'), pieces) << text;
@@ -44,11 +40,8 @@ TEST(Paths, ExtensionIsAfterTheLastDot)
 TEST(Paths, StripFolderAndExtension)
 {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"D:\\a.b\\c.txt", "c"},
-        {"Game.exe", "Game"},
-        {"olvane", "olvane"},
-        {"x.tar.gz", "x.tar"},
-        {"D:\\a.b\\c", "c"}, // a dot in a folder name is no extension
+        {"D:\\a.b\\c.txt", "c"}, {"Game.exe", "Game"}, {"olvane", "olvane"},
+        {"x.tar.gz", "x.tar"},   {"D:\\a.b\\c", "c"}, // a dot in a folder name is no extension
         {"D:\\dir\\", ""},
     };
     for (const auto& [path, expected] : cases)

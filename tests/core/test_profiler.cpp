@@ -1,7 +1,7 @@
 // The scoped profiler under a manual clock: threshold, elapsed time and its log line.
 #include "core/Profiler.h"
-#include "support/LogCapture.h"
 #include "platform/system/System.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

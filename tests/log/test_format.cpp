@@ -133,35 +133,30 @@ TEST_P(FormatOneTest, AcceptsOrRefuses)
     EXPECT_EQ(Errors().size(), refused ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FormatOneTest,
-    ::testing::Values(
-        OneCase{"%I64d", FormatArg(7), "%I64d"},             // 32-bit value, 64-bit conversion
-        OneCase{"%lld", FormatArg(7), "%lld"},
-        OneCase{"%d", FormatArg(7LL), "%d"},                // 64-bit value, 32-bit conversion
-        OneCase{"%hd", FormatArg(7), "%hd"},                // refused for every argument
-        OneCase{"%hd", FormatArg('a'), "%hd"},
-        OneCase{"%lf", FormatArg(1.0), "%lf"},              // refused for every argument
-        OneCase{"%.1lf", FormatArg(1.0), "%.1lf"},
-        OneCase{"%f", FormatArg(7), "%f"},
-        OneCase{"%.2f", FormatArg(2.345), "2.35"},
-        OneCase{"%c", FormatArg(u'a'), "%c"},                // narrow conversion, wide value
-        OneCase{"%C", FormatArg('a'), "%C"},
-        OneCase{"%lc", FormatArg('a'), "a"},                 // l keeps the character narrow
-        OneCase{"%S", FormatArg("narrow"), "%S"},
-        OneCase{"%ls", FormatArg("narrow"), "narrow"},
-        OneCase{"%s", FormatArg(u"wide"), "%s"},
-        OneCase{"%s", FormatArg(), "%s"},
-        OneCase{"%d", FormatArg('A'), "65"},                 // a char formats as an integer
-        OneCase{"%d", FormatArg(static_cast<char>(-1)), "-1"}, // sign-extended
-        OneCase{"%u", FormatArg(4000000000u), "4000000000"},
-        OneCase{"%ld", FormatArg(-5), "-5"},                 // l is 32-bit for the formats' platform
-        OneCase{"%*d", FormatArg(5), "%*d"},                 // a width argument would be read from nowhere
-        OneCase{"%zd", FormatArg(5), "%zd"},                 // unknown size prefix
-        OneCase{"%jd", FormatArg(5LL), "%jd"},
-        OneCase{"%Lf", FormatArg(0.5), "0.500000"},
-        OneCase{"%q", FormatArg(5), "%q"},                   // not a conversion
-        OneCase{"%p", FormatArg(nullptr), "(nil)"},
-        OneCase{"%-p", FormatArg(), "%-p"}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, FormatOneTest,
+    ::testing::Values(OneCase{"%I64d", FormatArg(7), "%I64d"}, // 32-bit value, 64-bit conversion
+                      OneCase{"%lld", FormatArg(7), "%lld"},
+                      OneCase{"%d", FormatArg(7LL), "%d"}, // 64-bit value, 32-bit conversion
+                      OneCase{"%hd", FormatArg(7), "%hd"}, // refused for every argument
+                      OneCase{"%hd", FormatArg('a'), "%hd"},
+                      OneCase{"%lf", FormatArg(1.0), "%lf"}, // refused for every argument
+                      OneCase{"%.1lf", FormatArg(1.0), "%.1lf"}, OneCase{"%f", FormatArg(7), "%f"},
+                      OneCase{"%.2f", FormatArg(2.345), "2.35"},
+                      OneCase{"%c", FormatArg(u'a'), "%c"}, // narrow conversion, wide value
+                      OneCase{"%C", FormatArg('a'), "%C"},
+                      OneCase{"%lc", FormatArg('a'), "a"}, // l keeps the character narrow
+                      OneCase{"%S", FormatArg("narrow"), "%S"}, OneCase{"%ls", FormatArg("narrow"), "narrow"},
+                      OneCase{"%s", FormatArg(u"wide"), "%s"}, OneCase{"%s", FormatArg(), "%s"},
+                      OneCase{"%d", FormatArg('A'), "65"},                   // a char formats as an integer
+                      OneCase{"%d", FormatArg(static_cast<char>(-1)), "-1"}, // sign-extended
+                      OneCase{"%u", FormatArg(4000000000u), "4000000000"},
+                      OneCase{"%ld", FormatArg(-5), "-5"}, // l is 32-bit for the formats' platform
+                      OneCase{"%*d", FormatArg(5), "%*d"}, // a width argument would be read from nowhere
+                      OneCase{"%zd", FormatArg(5), "%zd"}, // unknown size prefix
+                      OneCase{"%jd", FormatArg(5LL), "%jd"}, OneCase{"%Lf", FormatArg(0.5), "0.500000"},
+                      OneCase{"%q", FormatArg(5), "%q"}, // not a conversion
+                      OneCase{"%p", FormatArg(nullptr), "(nil)"}, OneCase{"%-p", FormatArg(), "%-p"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(FormatTest, PointerAcceptsStringsAndPointers)
@@ -184,9 +179,9 @@ TEST_F(FormatTest, PointerAcceptsStringsAndPointers)
 TEST_F(FormatTest, AcceptedKindsTable)
 {
     const std::vector<std::pair<const char*, int32_t>> cases = {
-        {"%e", 64},  {"%A", 64},   {"%f", 64},   {"%lf", -1},   {"%d", 7},    {"%hx", -1},  {"%I64u", 48},
-        {"%llX", 48}, {"%c", 4},   {"%hC", 4},   {"%lC", 4},    {"%C", 8},    {"%wc", 8},   {"%s", 128},
-        {"%hS", 128}, {"%S", 256}, {"%ws", 256}, {"%p", 896},   {"%n", -1},   {"", -1},
+        {"%e", 64},   {"%A", 64},  {"%f", 64},   {"%lf", -1}, {"%d", 7},  {"%hx", -1}, {"%I64u", 48},
+        {"%llX", 48}, {"%c", 4},   {"%hC", 4},   {"%lC", 4},  {"%C", 8},  {"%wc", 8},  {"%s", 128},
+        {"%hS", 128}, {"%S", 256}, {"%ws", 256}, {"%p", 896}, {"%n", -1}, {"", -1},
     };
     for (const auto& [spec, mask] : cases)
         EXPECT_EQ(Tarn::AcceptedKinds(spec), mask) << spec;

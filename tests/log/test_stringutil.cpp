@@ -37,7 +37,8 @@ TEST(StringUtil, NumbersFromText)
 TEST(StringUtil, IsNumericCountsDigitsDotsAndMinus)
 {
     const std::vector<std::pair<const char*, bool>> cases = {
-        {"123", true}, {"-1.5", true}, {"-", true}, {"1.2.3", true}, {"", false}, {"1e3", false}, {" 1", false},
+        {"123", true}, {"-1.5", true}, {"-", true},   {"1.2.3", true},
+        {"", false},   {"1e3", false}, {" 1", false},
     };
     for (const auto& [text, numeric] : cases)
         EXPECT_EQ(Tarn::IsNumeric(text), numeric) << text;
@@ -162,7 +163,7 @@ TEST(StringUtil, WildcardMatchTable)
         {{"", ""}, true},
         {{"", "?"}, false},
         {{"abc", "abc*"}, true},
-        {{"abcbc", "a*bc"}, true},   // needs backtracking
+        {{"abcbc", "a*bc"}, true}, // needs backtracking
         {{"abcbd", "a*bc"}, false},
         {{"abc", "ab"}, false},
         {{"ab", "abc"}, false},
@@ -170,7 +171,8 @@ TEST(StringUtil, WildcardMatchTable)
         {{"x.spr", "*.ani"}, false},
     };
     for (const auto& [input, matches] : cases)
-        EXPECT_EQ(Tarn::WildcardMatch(input.first, input.second), matches) << input.first << " ~ " << input.second;
+        EXPECT_EQ(Tarn::WildcardMatch(input.first, input.second), matches)
+            << input.first << " ~ " << input.second;
 }
 
 } // namespace
