@@ -1,6 +1,11 @@
-// The renderer's frame loop.
+// The renderer: device creation and recovery, the frame loop, drawing and forwarding.
 #include "view/DirectX.h"
 
+#include "log/Logger.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteBatch.h"
+#include "platform/render/Texture.h"
 #include "platform/system/System.h"
 #include "platform/window/Messages.h"
 
@@ -14,6 +19,8 @@ namespace TarnView
 namespace
 {
 
+constexpr uint32_t CLEAR_COLOR = 0xFFFFFFFF;
+
 std::atomic<bool> g_idleWait{true};
 
 // Waiting on real time makes sense only when time is real: a manual clock moves when told to.
@@ -22,9 +29,23 @@ bool ClockIsReal()
     return dynamic_cast<const Platform::RealClock*>(&Platform::GetClock()) != nullptr;
 }
 
+struct DeviceChoice
+{
+    uint32_t type;
+    uint32_t behaviour;
+};
+
+// Hardware with hardware vertex processing, hardware with software, then the software device.
+constexpr DeviceChoice DEVICE_CHOICES[] = {
+    {Platform::DEVICE_TYPE_HARDWARE, Platform::CREATE_HARDWARE_VERTEXPROCESSING},
+    {Platform::DEVICE_TYPE_HARDWARE, Platform::CREATE_SOFTWARE_VERTEXPROCESSING},
+    {Platform::DEVICE_TYPE_REFERENCE, Platform::CREATE_SOFTWARE_VERTEXPROCESSING},
+};
+
 } // namespace
 
-DirectX::DirectX() : frameTimer_(frameRate_)
+DirectX::DirectX()
+    : textureManager_(new TextureManager(this)), text_(this, &sprite_), frameTimer_(frameRate_)
 {
     modeManager_.Reset(new ModeManager(this));
     SetModeManager(modeManager_.Get());
@@ -33,7 +54,12 @@ DirectX::DirectX() : frameTimer_(frameRate_)
 DirectX::~DirectX()
 {
     Release();
+    if (GetModeManager() == modeManager_.Get())
+    {
+        SetModeManager(nullptr);
+    }
     modeManager_.Reset();
+    text_.ClearCache();
 }
 
 void DirectX::SetIdleWait(bool on)
@@ -46,18 +72,9 @@ bool DirectX::IsIdleWait()
     return g_idleWait;
 }
 
-void DirectX::RecreateDevice()
-{
-    InitDevice();
-}
-
-void DirectX::Release()
-{
-    if (window_)
-    {
-        Platform::DestroyWindow(std::exchange(window_, nullptr));
-    }
-}
+// ---------------------------------------------------------------------------------------------
+// Device
+// ---------------------------------------------------------------------------------------------
 
 bool DirectX::Init(const std::string& name, float framesPerSecond)
 {
@@ -78,19 +95,132 @@ bool DirectX::Init(Tarn::WindowHandle window, const Tarn::WindowRect& rect, cons
     window_ = window;
     width_ = rect.right - rect.left;
     height_ = rect.bottom - rect.top;
+    renderSystem_ = Platform::RenderSystem::Create();
+    if (!renderSystem_)
+    {
+        return false;
+    }
     return InitDevice();
 }
 
 bool DirectX::InitDevice()
 {
-    if (!Platform::IsWindow(window_))
+    if (!renderSystem_)
     {
         return false;
     }
+    if (renderSystem_->GetAdapterDisplayMode(adapter_, displayMode_) == Platform::RENDER_OK)
+    {
+        backBufferFormat_ = displayMode_.format;
+    }
+    presentParameters_ = Platform::PresentParameters{};
     SetupPresentParameters();
+    if (!CreateDevice())
+    {
+        return false;
+    }
+    sprite_ = device_->CreateSpriteBatch();
+    if (!sprite_)
+    {
+        return false;
+    }
+    if (frameCaptureSet_)
+    {
+        device_->SetFrameCapture(frameCapture_);
+    }
     SetupRenderState();
     return true;
 }
+
+bool DirectX::CreateDevice()
+{
+    Platform::RenderResult result = Platform::RENDER_FAIL;
+    for (const DeviceChoice& choice : DEVICE_CHOICES)
+    {
+        result = renderSystem_->CreateDevice(0, choice.type, choice.behaviour, presentParameters_, device_);
+        if (device_)
+        {
+            deviceFailureLogged_ = false;
+            return true;
+        }
+    }
+    // While a lost device is being recreated frame after frame, one line says it all.
+    if (!deviceFailureLogged_)
+    {
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s Error [%u]",
+                  "TarnView::DirectX::InitDevice", static_cast<unsigned>(result));
+        deviceFailureLogged_ = recovering_;
+    }
+    return false;
+}
+
+void DirectX::ResetDevice()
+{
+    if (device_ && device_->Reset(presentParameters_) == Platform::RENDER_OK)
+    {
+        // A reset device starts from its default states; the sprite renderer needs its own.
+        SetupRenderState();
+        return;
+    }
+    RecreateDevice();
+}
+
+void DirectX::RecreateDevice()
+{
+    sprite_.reset();
+    device_.reset();
+    recovering_ = true;
+    InitDevice();
+    recovering_ = false;
+    textureManager_->ReloadAll();
+    // The reloaded glyph textures are blank; the cache still holds their records.
+    text_.RestoreGlyphs();
+}
+
+void DirectX::Release()
+{
+    sprite_.reset();
+    device_.reset();
+    renderSystem_.reset();
+    if (window_)
+    {
+        Platform::DestroyWindow(std::exchange(window_, nullptr));
+    }
+}
+
+std::unique_ptr<Platform::Texture> DirectX::CreateTexture(int32_t width, int32_t height)
+{
+    if (!device_ || width <= 0 || height <= 0)
+    {
+        return nullptr;
+    }
+    return device_->CreateTexture(uint32_t(width), uint32_t(height));
+}
+
+std::unique_ptr<Platform::Texture> DirectX::CreateTextureFromFile(const std::string& path, uint32_t colorKey,
+                                                                  Platform::ImageInfo* info)
+{
+    return device_ ? device_->CreateTextureFromFile(path, colorKey, info) : nullptr;
+}
+
+bool DirectX::SaveScreenshot(const std::string& path) const
+{
+    return device_ && device_->SaveScreenshot(path);
+}
+
+void DirectX::SetFrameCapture(bool on)
+{
+    frameCapture_ = on;
+    frameCaptureSet_ = true;
+    if (device_)
+    {
+        device_->SetFrameCapture(on);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame loop
+// ---------------------------------------------------------------------------------------------
 
 void DirectX::Frame()
 {
@@ -145,11 +275,77 @@ void DirectX::WaitForWork()
     Platform::WaitForMessage(static_cast<uint32_t>(std::max(0.0, dueMs)));
 }
 
+// Whether this frame can draw: a lost device skips it, a resettable one is reset (or made anew),
+// and a device that could not be made again is tried once more.
+bool DirectX::DeviceReady()
+{
+    if (!device_)
+    {
+        RecreateDevice();
+        return device_ && sprite_;
+    }
+    const Platform::RenderResult state = device_->TestCooperativeLevel();
+    if (state == Platform::RENDER_DEVICE_LOST)
+    {
+        return false;
+    }
+    if (state == Platform::RENDER_DEVICE_NOT_RESET)
+    {
+        ResetDevice();
+    }
+    return device_ && sprite_;
+}
+
 void DirectX::Render(float period)
+{
+    if (!renderSystem_)
+    {
+        // Never initialised: the modes still run their frame, nothing is shown.
+        DrawFrame(period);
+        return;
+    }
+    if (!DeviceReady())
+    {
+        return;
+    }
+    device_->Clear(Platform::CLEAR_TARGET | Platform::CLEAR_ZBUFFER, CLEAR_COLOR, 1.0f, 0);
+    device_->BeginScene();
+    modeManager_->Draw(period);
+    device_->EndScene();
+    sprite_->Begin(Platform::SPRITE_ALPHABLEND);
+    modeManager_->DrawSprites(period);
+    sprite_->End();
+    if (device_->Present() == Platform::RENDER_DEVICE_NOT_RESET)
+    {
+        ResetDevice();
+    }
+}
+
+void DirectX::DrawFrame(float period)
 {
     modeManager_->Draw(period);
     modeManager_->DrawSprites(period);
 }
+
+bool DirectX::DrawSprite(const Platform::Texture* texture, const Rect& source, float x, float y, uint8_t alpha)
+{
+    const Platform::SourceRect rect{source.left, source.top, source.right, source.bottom};
+    const Platform::Vector3 centre{0.0f, 0.0f, 0.0f};
+    const Platform::Vector3 position{x, y, 0.0f};
+    const uint32_t color = uint32_t(alpha) << 24 | 0xFFFFFFu;
+    if (sprite_ && sprite_->Draw(texture, &rect, &centre, &position, color) == Platform::RENDER_OK)
+    {
+        return true;
+    }
+    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_INFO, "INFO", "%s [%p] [%d, %d, %d, %d] [%d, %d, %d]",
+              "TarnView::DirectX::DrawSprite", static_cast<const void*>(texture), source.top, source.bottom,
+              source.left, source.right, static_cast<int>(x), static_cast<int>(y), static_cast<int>(alpha));
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Forwarding
+// ---------------------------------------------------------------------------------------------
 
 bool DirectX::RegisterMode(std::unique_ptr<Mode> mode)
 {
@@ -164,6 +360,17 @@ bool DirectX::ActivateFirstMode()
 bool DirectX::ChangeMode(int32_t number)
 {
     return modeManager_->Change(number);
+}
+
+bool DirectX::DrawText(const std::string& text, const Point& position, int32_t size, uint32_t color)
+{
+    return text_.DrawText(text, position, size, color);
+}
+
+bool DirectX::DrawTextBox(const Point& position, int32_t size, const std::string& text, const Rect& box,
+                          uint32_t color)
+{
+    return text_.DrawTextBox(position, size, text, box, color);
 }
 
 } // namespace TarnView

@@ -1,16 +1,28 @@
-// DirectX: the renderer of the game window. It paces frames at a fixed rate, takes one window
-// message per pass, and updates and draws the current mode. It owns the mode manager; the device,
-// the sprite batch and the managers that draw through them join it with the render device.
+// DirectX: the renderer of the game window. It owns the render device, paces frames at a fixed
+// rate, takes one window message per pass, updates and draws the current mode, and recovers from
+// a lost device. It owns the mode manager, the texture manager and the text renderer.
 #pragma once
 
 #include "core/OwnedPtr.h"
 #include "core/WindowUtil.h"
+#include "platform/render/RenderTypes.h"
 #include "view/FrameTimer.h"
+#include "view/FreeType2.h"
 #include "view/ModeManager.h"
+#include "view/TextureManager.h"
+#include "view/ViewTypes.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+namespace Platform
+{
+class RenderDevice;
+class RenderSystem;
+class SpriteBatch;
+class Texture;
+} // namespace Platform
 
 namespace TarnView
 {
@@ -23,24 +35,40 @@ public:
     DirectX(const DirectX&) = delete;
     DirectX& operator=(const DirectX&) = delete;
 
+    // Releases the sprite batch and the device, makes them again and reloads every texture.
     virtual void RecreateDevice();
-    // Releases what the renderer holds of the platform, the game window included.
+    // Releases the sprite batch, the device, the render system and the game window.
     virtual void Release();
     virtual void SetupRenderState() = 0;
     virtual void SetupPresentParameters() = 0;
 
-    // For the main window recorded when the environment created it; false without one or with a
-    // frame rate that is not positive.
+    // For the main window recorded when the environment created it; false without a render system,
+    // without a device, or with a frame rate that is not positive.
     bool Init(const std::string& name, float framesPerSecond);
     bool Init(Tarn::WindowHandle window, const Tarn::WindowRect& rect, const std::string& name,
               float framesPerSecond);
+    // An accelerated device if there is one, else the software one; one error line when none.
     bool InitDevice();
+    // Reset with the stored presentation parameters; a new device when that fails.
+    void ResetDevice();
 
     // One pass of the main loop: at most one window message, then at most one frame. A pass that
     // finds neither waits (real clock only) for the next message or the next frame's time.
     void Frame();
-    // One drawn frame.
+    // One drawn frame: white clear, the scene, the sprite batch, present.
     void Render(float period);
+
+    // Draws a texture rectangle through the open sprite batch with the alpha over white.
+    bool DrawSprite(const Platform::Texture* texture, const Rect& source, float x, float y, uint8_t alpha);
+
+    std::unique_ptr<Platform::Texture> CreateTexture(int32_t width, int32_t height);
+    std::unique_ptr<Platform::Texture> CreateTextureFromFile(const std::string& path, uint32_t colorKey,
+                                                             Platform::ImageInfo* info);
+
+    // Writes the last presented frame as PNG; false when none was kept (see SetFrameCapture).
+    bool SaveScreenshot(const std::string& path) const;
+    // Keeping the presented frame costs a read-back per frame: on by default only when headless.
+    void SetFrameCapture(bool on);
 
     void ResetFrameTimer() { frameTimer_.accumulator = 0.0f; }
     float GetAccumulator() const { return frameTimer_.accumulator; }
@@ -52,6 +80,17 @@ public:
     bool ActivateFirstMode();
     bool ChangeMode(int32_t number);
 
+    TextureManager* GetTextureManager() const { return textureManager_.Get(); }
+    FreeType2& GetFreeType2() { return text_; }
+    bool DrawText(const std::string& text, const Point& position, int32_t size, uint32_t color);
+    bool DrawTextBox(const Point& position, int32_t size, const std::string& text, const Rect& box,
+                     uint32_t color);
+
+    Platform::RenderDevice* GetDevice() const { return device_.get(); }
+    Platform::SpriteBatch* GetSpriteBatch() const { return sprite_.get(); }
+    const Platform::DisplayMode& GetDisplayMode() const { return displayMode_; }
+    const Platform::PresentParameters& GetPresentParameters() const { return presentParameters_; }
+
     Tarn::WindowHandle GetWindow() const { return window_; }
     int32_t GetWidth() const { return width_; }
     int32_t GetHeight() const { return height_; }
@@ -61,21 +100,37 @@ public:
     static bool IsIdleWait();
 
 protected:
+    Platform::PresentParameters presentParameters_;
     Tarn::WindowHandle window_ = nullptr;
     int32_t width_ = 800;
     int32_t height_ = 600;
     int32_t windowed_ = 1;
+    uint32_t backBufferFormat_ = Platform::FORMAT_X8R8G8B8;
     Tarn::OwnedPtr<ModeManager> modeManager_;
+    Tarn::OwnedPtr<TextureManager> textureManager_;
     std::string name_;
+    Platform::DisplayMode displayMode_;
+    uint32_t adapter_ = 0;
     float frameRate_ = 60.0f;
+    std::unique_ptr<Platform::RenderSystem> renderSystem_;
+    std::unique_ptr<Platform::RenderDevice> device_;
+    FreeType2 text_;
+    std::unique_ptr<Platform::SpriteBatch> sprite_;
     FrameTimer frameTimer_;
 
 private:
     bool TakeOneMessage();
     bool RunDueFrame();
     void WaitForWork();
+    bool CreateDevice();
+    bool DeviceReady();
+    void DrawFrame(float period);
 
     uint64_t frameCount_ = 0;
+    bool frameCapture_ = false;
+    bool frameCaptureSet_ = false;
+    bool recovering_ = false;
+    bool deviceFailureLogged_ = false;
 };
 
 } // namespace TarnView

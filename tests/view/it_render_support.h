@@ -128,3 +128,97 @@ private:
 };
 
 } // namespace RenderTest
+
+#include "view/Direct2D.h"
+#include "view/Mode.h"
+
+#include <functional>
+#include <vector>
+
+namespace RenderTest
+{
+
+// A mode that records its calls and draws what the test asks for.
+class ProbeMode : public TarnView::Mode
+{
+public:
+    ProbeMode(int32_t number, TarnView::Direct2D* renderer) : Mode(number, renderer) {}
+
+    void Draw(float frameTime) override
+    {
+        drawTimes.push_back(frameTime);
+        if (onDraw)
+        {
+            onDraw();
+        }
+    }
+    void DrawSprites(float frameTime) override
+    {
+        spriteTimes.push_back(frameTime);
+        if (onDrawSprites)
+        {
+            onDrawSprites();
+        }
+    }
+    void Update(float frameTime) override { updateTimes.push_back(frameTime); }
+    void Enter() override {}
+    void Leave() override {}
+
+    std::function<void()> onDraw;
+    std::function<void()> onDrawSprites;
+    std::vector<float> updateTimes;
+    std::vector<float> drawTimes;
+    std::vector<float> spriteTimes;
+};
+
+// The renderer on a headless window under a manual clock.
+struct HeadlessRenderer
+{
+    static constexpr int WIDTH = 320;
+    static constexpr int HEIGHT = 240;
+    static constexpr int64_t PERIOD_US = 16667; // a little over 1/60 s, so each advance owes a frame
+
+    HeadlessRenderer() : window(WIDTH, HEIGHT), previousClock(Platform::SetClock(&clock))
+    {
+        initialised = renderer.Init(window.Handle(), Platform::Rect{0, 0, WIDTH, HEIGHT}, "RenderTest", 60.0f);
+    }
+    ~HeadlessRenderer()
+    {
+        renderer.Release();
+        Platform::SetClock(previousClock);
+    }
+    HeadlessRenderer(const HeadlessRenderer&) = delete;
+    HeadlessRenderer& operator=(const HeadlessRenderer&) = delete;
+
+    // Registers and activates a probe mode as mode 0.
+    ProbeMode& AddProbeMode()
+    {
+        auto mode = std::make_unique<ProbeMode>(0, &renderer);
+        ProbeMode& probe = *mode;
+        renderer.RegisterMode(std::move(mode));
+        renderer.ActivateFirstMode();
+        return probe;
+    }
+
+    // Lets a frame period pass and makes passes until a frame has run (the timer's first pass
+    // only starts its count).
+    void RunFrame()
+    {
+        const uint64_t before = renderer.GetFrameCount();
+        for (int pass = 0; pass < 10 && renderer.GetFrameCount() == before; ++pass)
+        {
+            clock.AdvanceMicroseconds(PERIOD_US);
+            renderer.Frame();
+        }
+    }
+
+    const Platform::CapturedFrame& LastFrame() const { return renderer.GetDevice()->LastFrame(); }
+
+    Platform::ManualClock clock;
+    HeadlessWindow window;
+    Platform::Clock* previousClock;
+    TarnView::Direct2D renderer;
+    bool initialised = false;
+};
+
+} // namespace RenderTest
