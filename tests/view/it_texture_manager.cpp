@@ -1,0 +1,148 @@
+// The texture manager on a headless renderer: one record per name, exact names, the null texture
+// with its line per request, blank textures, unloading, and reloading after a new device.
+#include "it_render_support.h"
+
+#include "support/LogCapture.h"
+#include "view/TextureManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace RenderTest;
+using TarnView::TextureInfo;
+
+namespace
+{
+
+class TextureManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(headless.initialised); }
+
+    // The fixture image copied into a temporary folder, so that a test can take it away again.
+    std::string CopyOfKeyed(const std::string& name)
+    {
+        const std::string path = folder.File(name);
+        std::filesystem::copy_file(DataPath("keyed.png"), path);
+        return path;
+    }
+
+    HeadlessRenderer headless;
+    TarnView::TextureManager& textures = *headless.renderer.GetTextureManager();
+    TempFolder folder{"texture-manager"};
+};
+
+} // namespace
+
+TEST_F(TextureManagerTest, SameNameGivesTheSameRecordAndReadsTheFileOnce)
+{
+    const std::string path = CopyOfKeyed("once.png");
+    TextureInfo* first = textures.Load(path);
+    ASSERT_TRUE(first->texture);
+    EXPECT_EQ(first->width, 4);
+    EXPECT_EQ(first->height, 2);
+    EXPECT_EQ(first->colorKey, 0xFFFF00FFu);
+    std::filesystem::remove(path);
+    TextureInfo* second = textures.Load(path);
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(second->texture) << "the file was not needed a second time";
+    EXPECT_EQ(textures.Find(path), first);
+}
+
+TEST_F(TextureManagerTest, NamesAreComparedExactly)
+{
+    const std::string path = CopyOfKeyed("exact.png");
+    std::string backslashed = path;
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    TextureInfo* slashes = textures.Load(path);
+    TextureInfo* backslashes = textures.Load(backslashed);
+    ASSERT_TRUE(slashes->texture);
+    ASSERT_TRUE(backslashes->texture);
+    EXPECT_NE(slashes, backslashes) << "two names, two records, the file loaded twice";
+
+    TextureInfo* upper = textures.Load(folder.File("EXACT.png"));
+    EXPECT_EQ(upper, textures.GetNullTexture()) << "file names are case-sensitive";
+    EXPECT_EQ(textures.FileCount(), 2u);
+}
+
+TEST_F(TextureManagerTest, MissingFileGivesTheNullTextureAndOneLinePerRequest)
+{
+    TarnTest::LogCapture log;
+    const std::string missing = folder.File("missing.png");
+    TextureInfo* first = textures.Load(missing);
+    TextureInfo* second = textures.Load(missing);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first, textures.GetNullTexture());
+    EXPECT_FALSE(first->texture);
+    EXPECT_EQ(first->width, 128);
+    EXPECT_EQ(first->height, 128);
+    EXPECT_EQ(textures.Find(missing), nullptr) << "a failed name is not recorded";
+
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].level, Tarn::LOG_INFO);
+    EXPECT_EQ(lines[0].category, "INFO");
+    EXPECT_EQ(lines[0].message, "TarnView::TextureManager::Load [" + missing + "] Not Find. Return NullTexture");
+}
+
+TEST_F(TextureManagerTest, UnloadKeepsTheRecordWithoutTexture)
+{
+    const std::string path = CopyOfKeyed("unload.png");
+    TextureInfo* record = textures.Load(path);
+    ASSERT_TRUE(textures.Unload(path));
+    EXPECT_FALSE(record->texture);
+    EXPECT_EQ(textures.Load(path), record);
+    EXPECT_FALSE(record->texture) << "a released record is not loaded again by Load";
+    EXPECT_FALSE(textures.Unload(folder.File("never.png")));
+}
+
+TEST_F(TextureManagerTest, BlankTexturesAreRecordedWithTheirSize)
+{
+    TextureInfo* blank = textures.CreateBlank(20, 10);
+    ASSERT_NE(blank, nullptr);
+    ASSERT_TRUE(blank->texture);
+    EXPECT_EQ(blank->width, 20);
+    EXPECT_EQ(blank->texture->Height(), 10u);
+    EXPECT_EQ(blank->texture->TexelAt(19, 9), 0u);
+    const size_t created = textures.CreatedCount();
+    EXPECT_EQ(textures.CreateBlank(0, 10), nullptr);
+    EXPECT_EQ(textures.CreateBlank(10, -1), nullptr);
+    EXPECT_EQ(textures.CreatedCount(), created) << "nothing recorded for a texture not made";
+}
+
+TEST_F(TextureManagerTest, ReleaseAllKeepsTheRecords)
+{
+    TextureInfo* file = textures.Load(CopyOfKeyed("release.png"));
+    TextureInfo* blank = textures.CreateBlank(8, 8);
+    textures.ReleaseAll();
+    EXPECT_FALSE(file->texture);
+    EXPECT_FALSE(blank->texture);
+    EXPECT_EQ(blank->width, 8);
+}
+
+TEST_F(TextureManagerTest, ReloadAllAfterANewDeviceGivesEveryRecordAFreshTexture)
+{
+    TextureInfo* file = textures.Load(CopyOfKeyed("reload.png"));
+    TextureInfo* blank = textures.CreateBlank(6, 3);
+    TextureInfo* oldNull = textures.GetNullTexture();
+    headless.RunFrame();
+    headless.renderer.GetDevice()->SimulateLoss(false);
+    headless.RunFrame();
+    headless.RunFrame(); // the reset fails: RecreateDevice and ReloadAll
+
+    ASSERT_TRUE(file->texture);
+    EXPECT_NE(file->texture->Native(), nullptr);
+    EXPECT_EQ(file->texture->TexelAt(0, 0), 0u) << "loaded again with the colour key";
+    EXPECT_EQ(file->texture->TexelAt(1, 0), RED);
+    EXPECT_EQ(file->width, 4);
+    ASSERT_TRUE(blank->texture);
+    EXPECT_EQ(blank->texture->Width(), 6u);
+    EXPECT_EQ(blank->texture->Height(), 3u);
+    ASSERT_TRUE(oldNull->texture) << "the former null record got a blank texture of its size";
+    EXPECT_EQ(oldNull->texture->Width(), 128u);
+    TextureInfo* newNull = textures.GetNullTexture();
+    EXPECT_NE(newNull, oldNull);
+    ASSERT_TRUE(newNull->texture);
+    EXPECT_EQ(newNull->width, 128);
+}
