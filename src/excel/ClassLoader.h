@@ -22,6 +22,8 @@ struct ClassRecord
     int Wis_Min = 0, Wis_Max = 0;
     int Luck_Min = 0, Luck_Max = 0;
     int Sum = 0;
+
+    bool operator==(const ClassRecord&) const = default;
 };
 
 struct ClassTable

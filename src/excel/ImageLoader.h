@@ -12,6 +12,8 @@ struct ImageRecord
 {
     int Index = 0;
     std::string Name; // picture file name, such as "Card01.png"
+
+    bool operator==(const ImageRecord&) const = default;
 };
 
 struct ImageTable

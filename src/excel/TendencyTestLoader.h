@@ -21,6 +21,8 @@ struct TendencyTestRecord
     int EffectType3 = 0, EffectValue3 = 0;
     std::string Answer4;
     int EffectType4 = 0, EffectValue4 = 0;
+
+    bool operator==(const TendencyTestRecord&) const = default;
 };
 
 struct TendencyTestTable

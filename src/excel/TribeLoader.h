@@ -12,6 +12,8 @@ struct TribeRecord
 {
     int Index = 0;
     std::string Name;
+
+    bool operator==(const TribeRecord&) const = default;
 };
 
 struct TribeTable

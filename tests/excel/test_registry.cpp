@@ -1,0 +1,144 @@
+// The loader registry: its fixed order, finding a loader by its exact class, the empty registry,
+// and the stop at the first loader that fails.
+#include "excel/ClassLoader.h"
+#include "excel/DataLoader.h"
+#include "excel/ImageLoader.h"
+#include "excel/TableFolder.h"
+#include "excel/TendencyTestLoader.h"
+#include "excel/TribeLoader.h"
+#include "platform/system/System.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace
+{
+
+using namespace TarnExcel;
+
+std::vector<std::type_index> TypesInOrder(const DataLoader& registry)
+{
+    std::vector<std::type_index> types;
+    for (Loader* loader : registry.Loaders())
+        types.emplace_back(typeid(*loader));
+    return types;
+}
+
+const std::vector<std::type_index> loadOrder = {typeid(TendencyTestLoader), typeid(ImageLoader), typeid(TribeLoader),
+                                                typeid(ClassLoader)};
+
+std::vector<std::string> ErrorMessages(const TarnTest::LogCapture& capture)
+{
+    std::vector<std::string> messages;
+    for (const TarnTest::LogLine& line : capture.Lines())
+    {
+        if (line.level == Tarn::LOG_ERROR && line.category == "ERROR")
+            messages.push_back(line.message);
+    }
+    return messages;
+}
+
+class RegistryTest : public ::testing::Test
+{
+protected:
+    ~RegistryTest() override { Platform::SetClock(previousClock_); }
+
+    Platform::ManualClock clock_;
+    Platform::Clock* previousClock_ = Platform::SetClock(&clock_);
+    TarnTest::LogCapture log_;
+    DataLoader registry_;
+};
+
+// The process-wide registry comes from the static library with all four tables in it.
+TEST_F(RegistryTest, ProcessRegistryHoldsTheGameTablesInLoadOrder)
+{
+    EXPECT_EQ(TypesInOrder(DataLoader::Instance()), loadOrder);
+}
+
+TEST_F(RegistryTest, OrderDoesNotDependOnConstructionOrder)
+{
+    ClassLoader classes(registry_);
+    TribeLoader tribes(registry_);
+    ImageLoader images(registry_);
+    TendencyTestLoader tendencies(registry_);
+
+    EXPECT_EQ(TypesInOrder(registry_), loadOrder);
+}
+
+TEST_F(RegistryTest, FindMatchesTheExactClassOnly)
+{
+    ClassLoader classes(registry_);
+
+    EXPECT_EQ(registry_.Find<ClassLoader>(), &classes);
+    EXPECT_EQ(registry_.Find<TribeLoader>(), nullptr);
+    EXPECT_EQ(registry_.Find<Loader>(), nullptr);
+
+    ClassLoader* shared = DataLoader::Instance().Find<ClassLoader>();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_NE(shared, &classes);
+    EXPECT_EQ(DataLoader::Instance().Find<Loader>(), nullptr);
+}
+
+TEST_F(RegistryTest, ADestroyedLoaderLeavesItsRegistry)
+{
+    {
+        TribeLoader tribes(registry_);
+        EXPECT_EQ(registry_.Loaders().size(), 1u);
+    }
+    EXPECT_TRUE(registry_.Loaders().empty());
+    EXPECT_EQ(registry_.Find<TribeLoader>(), nullptr);
+}
+
+TEST_F(RegistryTest, AnEmptyRegistryFailsWithItsHint)
+{
+    EXPECT_FALSE(registry_.Load());
+    EXPECT_EQ(ErrorMessages(log_), std::vector<std::string>{
+                                       "Failed. Loader is empty(). Please check linker option. turn on /OPT:NOREF ?"});
+}
+
+TEST_F(RegistryTest, StopsAtTheFirstLoaderThatFails)
+{
+    TarnTest::TableFolder folder;
+    folder.Add("tendency_rows.xml", "TendencyTest.XML");
+    folder.Add("tribe_rows.xml", "Tribe.XML");
+    folder.Add("class_three_rows.xml", "Class.XML");
+    TendencyTestLoader tendencies(registry_);
+    ImageLoader images(registry_);
+    TribeLoader tribes(registry_);
+    ClassLoader classes(registry_);
+
+    EXPECT_FALSE(registry_.Load());
+
+    EXPECT_EQ(tendencies.Count(), 2u);
+    EXPECT_EQ(tribes.Count(), 0u);
+    EXPECT_EQ(classes.Count(), 0u);
+    EXPECT_EQ(ErrorMessages(log_), (std::vector<std::string>{
+                                       "TarnExcel::ImageLoader::Load, Open() Failed. Path(./XML/Image.XML",
+                                       "Failed. [TarnExcel::Loader*]",
+                                   }));
+}
+
+TEST_F(RegistryTest, SucceedsWhenEveryLoaderDoes)
+{
+    TarnTest::TableFolder folder;
+    folder.Add("tendency_rows.xml", "TendencyTest.XML");
+    folder.Add("image_rows.xml", "Image.XML");
+    folder.Add("tribe_rows.xml", "Tribe.XML");
+    folder.Add("class_three_rows.xml", "Class.XML");
+    TendencyTestLoader tendencies(registry_);
+    ImageLoader images(registry_);
+    TribeLoader tribes(registry_);
+    ClassLoader classes(registry_);
+
+    EXPECT_TRUE(registry_.Load());
+
+    EXPECT_EQ(images.Count(), 2u);
+    EXPECT_EQ(classes.Count(), 3u);
+    EXPECT_TRUE(ErrorMessages(log_).empty());
+}
+
+} // namespace
