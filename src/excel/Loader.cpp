@@ -6,9 +6,7 @@
 namespace TarnExcel
 {
 
-Loader::Loader(int rank) : Loader(rank, DataLoader::Instance())
-{
-}
+Loader::Loader(int rank) : Loader(rank, DataLoader::Instance()) {}
 
 Loader::Loader(int rank, DataLoader& registry) : registry_(registry)
 {

@@ -97,11 +97,10 @@ TEST_F(ShippedTables, EveryClassHasRealStatRanges)
         const ClassRecord& row = classes.Get(index);
         SCOPED_TRACE(index);
         EXPECT_FALSE(row.Name.empty());
-        const std::pair<int, int> ranges[] = {{row.Hp_Min, row.Hp_Max},   {row.Speed_Min, row.Speed_Max},
-                                              {row.Str_Min, row.Str_Max}, {row.Dex_Min, row.Dex_Max},
-                                              {row.Agi_Min, row.Agi_Max}, {row.Phy_Min, row.Phy_Max},
-                                              {row.Int_Min, row.Int_Max}, {row.Wis_Min, row.Wis_Max},
-                                              {row.Luck_Min, row.Luck_Max}};
+        const std::pair<int, int> ranges[] = {
+            {row.Hp_Min, row.Hp_Max},   {row.Speed_Min, row.Speed_Max}, {row.Str_Min, row.Str_Max},
+            {row.Dex_Min, row.Dex_Max}, {row.Agi_Min, row.Agi_Max},     {row.Phy_Min, row.Phy_Max},
+            {row.Int_Min, row.Int_Max}, {row.Wis_Min, row.Wis_Max},     {row.Luck_Min, row.Luck_Max}};
         for (const auto& [low, high] : ranges)
         {
             EXPECT_GT(low, 0);

@@ -28,8 +28,8 @@ std::vector<std::type_index> TypesInOrder(const DataLoader& registry)
     return types;
 }
 
-const std::vector<std::type_index> loadOrder = {typeid(TendencyTestLoader), typeid(ImageLoader), typeid(TribeLoader),
-                                                typeid(ClassLoader)};
+const std::vector<std::type_index> loadOrder = {typeid(TendencyTestLoader), typeid(ImageLoader),
+                                                typeid(TribeLoader), typeid(ClassLoader)};
 
 std::vector<std::string> ErrorMessages(const TarnTest::LogCapture& capture)
 {
@@ -96,8 +96,9 @@ TEST_F(RegistryTest, ADestroyedLoaderLeavesItsRegistry)
 TEST_F(RegistryTest, AnEmptyRegistryFailsWithItsHint)
 {
     EXPECT_FALSE(registry_.Load());
-    EXPECT_EQ(ErrorMessages(log_), std::vector<std::string>{
-                                       "Failed. Loader is empty(). Please check linker option. turn on /OPT:NOREF ?"});
+    EXPECT_EQ(ErrorMessages(log_),
+              std::vector<std::string>{
+                  "Failed. Loader is empty(). Please check linker option. turn on /OPT:NOREF ?"});
 }
 
 TEST_F(RegistryTest, StopsAtTheFirstLoaderThatFails)

@@ -3,9 +3,9 @@
 #include "excel/ClassLoader.h"
 #include "excel/DataLoader.h"
 #include "excel/ImageLoader.h"
+#include "excel/TableFolder.h"
 #include "excel/TendencyTestLoader.h"
 #include "excel/TribeLoader.h"
-#include "excel/TableFolder.h"
 #include "platform/system/System.h"
 #include "support/LogCapture.h"
 
@@ -127,12 +127,15 @@ TEST_P(ClassFailureTest, FailsWithOneLine)
 
 INSTANTIATE_TEST_SUITE_P(
     BadFiles, ClassFailureTest,
-    ::testing::Values(
-        ClassFailure{"MissingFile", nullptr, "TarnExcel::ClassLoader::Load, Open() Failed. Path(./XML/Class.XML"},
-        ClassFailure{"NotWellFormed", "class_not_well_formed.xml", "TarnExcel::ClassLoader::Load, Open() Failed. Path(./XML/Class.XML"},
-        ClassFailure{"WrongCaseRoot", "class_wrong_case_root.xml", "TarnExcel::ClassLoader::Load, Execute() Failed. /ClassList"},
-        // The game draws a class modulo the row count: an empty table must stop start-up.
-        ClassFailure{"NoRows", "class_empty.xml", "TarnExcel::ClassLoader::Load, Empty table. Path(./XML/Class.XML)"}),
+    ::testing::Values(ClassFailure{"MissingFile", nullptr,
+                                   "TarnExcel::ClassLoader::Load, Open() Failed. Path(./XML/Class.XML"},
+                      ClassFailure{"NotWellFormed", "class_not_well_formed.xml",
+                                   "TarnExcel::ClassLoader::Load, Open() Failed. Path(./XML/Class.XML"},
+                      ClassFailure{"WrongCaseRoot", "class_wrong_case_root.xml",
+                                   "TarnExcel::ClassLoader::Load, Execute() Failed. /ClassList"},
+                      // The game draws a class modulo the row count: an empty table must stop start-up.
+                      ClassFailure{"NoRows", "class_empty.xml",
+                                   "TarnExcel::ClassLoader::Load, Empty table. Path(./XML/Class.XML)"}),
     [](const ::testing::TestParamInfo<ClassFailure>& info) { return std::string(info.param.name); });
 
 // The same pattern serves every table, each with its own file, list and messages.
