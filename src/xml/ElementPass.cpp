@@ -12,7 +12,8 @@ namespace Tarn
 
 ElementPass::ElementPass(std::string_view text, ElementIndex& index, int32_t& nextFree, std::string& report,
                          bool ignoreCase)
-    : text_(text), index_(index), nextFree_(nextFree), report_(report), ignoreCase_(ignoreCase)
+    : text_(text), index_(index), nextFree_(nextFree), report_(report), ignoreCase_(ignoreCase),
+      lead_(LeadBytes::Ansi())
 {
     stack_.reserve(64);
 }
@@ -63,7 +64,7 @@ void ElementPass::StartTag(uint32_t offset, uint32_t length, bool empty)
     LinkLastChild(parent, record);
     if (!empty)
     {
-        const uint32_t nameEnd = static_cast<uint32_t>(TagNameEnd(text_, offset + 1, LeadBytes::Ansi()));
+        const uint32_t nameEnd = static_cast<uint32_t>(TagNameEnd(text_, offset + 1, lead_));
         stack_.push_back({offset + 1, nameEnd - (offset + 1), record});
     }
 }
@@ -74,7 +75,7 @@ void ElementPass::EndTag(uint32_t offset, uint32_t length)
         return TagTooLong(offset);
     const uint32_t nameStart = offset + 2;
     const std::string_view name =
-        text_.substr(nameStart, TagNameEnd(text_, nameStart, LeadBytes::Ansi()) - nameStart);
+        text_.substr(nameStart, TagNameEnd(text_, nameStart, lead_) - nameStart);
     for (size_t k = stack_.size(); k-- > 0;)
     {
         const std::string_view open = text_.substr(stack_[k].nameOffset, stack_[k].nameLength);

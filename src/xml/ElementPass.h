@@ -3,6 +3,7 @@
 #pragma once
 
 #include "xml/ElementIndex.h"
+#include "xml/LeadBytes.h"
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,7 @@ private:
     int32_t& nextFree_;
     std::string& report_;
     bool ignoreCase_;
+    const LeadBytes& lead_;
     uint32_t passParent_ = 0;
     uint32_t parentLevel_ = 0;
     uint32_t first_ = 0;

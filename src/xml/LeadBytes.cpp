@@ -10,7 +10,26 @@
 namespace Tarn
 {
 
-LeadBytes::LeadBytes(unsigned codePage)
+namespace
+{
+
+// Second bytes of the double-byte code pages start at these values.
+uint8_t MinTrailByteOf(unsigned codePage)
+{
+    switch (codePage)
+    {
+    case 949: return 0x41;
+    case 932:
+    case 936:
+    case 950: return 0x40;
+    case 1361: return 0x31;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+LeadBytes::LeadBytes(unsigned codePage) : minTrailByte_(MinTrailByteOf(codePage))
 {
     for (unsigned c = 0; c < 256; ++c)
     {
@@ -18,6 +37,9 @@ LeadBytes::LeadBytes(unsigned codePage)
         step_[c] = lead ? 2 : 1;
         hasLeadBytes_ = hasLeadBytes_ || lead;
     }
+    tagStep_ = step_;
+    for (const unsigned char c : {'>', '=', '"', '\'', ' ', '\t', '\n', '\r'})
+        tagStep_[c] = 0;
 }
 
 const LeadBytes& LeadBytes::ForCodePage(unsigned codePage)

@@ -13,24 +13,6 @@ namespace Tarn
 namespace
 {
 
-// Whether any byte of [begin, end) is 0x80 or above, eight bytes at a time.
-const char* FirstHighByte(const char* begin, const char* end)
-{
-    constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
-    const char* p = begin;
-    for (; end - p >= 8; p += 8)
-    {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        if (word & HIGH_BITS)
-            break;
-    }
-    for (; p < end; ++p)
-        if (static_cast<unsigned char>(*p) >= 0x80)
-            return p;
-    return nullptr;
-}
-
 bool IsWhitespaceOrQuote(unsigned char c)
 {
     return IsXmlWhitespace(c) || c == '"' || c == '\'';
@@ -68,17 +50,38 @@ int NodeScanner::Next()
 
 size_t NodeScanner::FindChar(size_t from, unsigned char target) const
 {
-    if (from >= text_.size())
-        return std::string_view::npos;
     const char* base = text_.data();
-    const void* hit = std::memchr(base + from, target, text_.size() - from);
-    const char* end = hit ? static_cast<const char*>(hit) : base + text_.size();
-    // Only a double-byte character before the hit can hide it as a trail byte.
-    const char* high = lead_.HasLeadBytes() ? FirstHighByte(base + from, end) : nullptr;
-    if (high == nullptr)
-        return hit ? static_cast<size_t>(end - base) : std::string_view::npos;
-    for (size_t i = static_cast<size_t>(high - base); i < text_.size(); i = StepFrom(i))
-        if (static_cast<unsigned char>(text_[i]) == target)
+    const size_t size = text_.size();
+    const unsigned char minTrail = lead_.MinTrailByte();
+    while (from < size)
+    {
+        const void* hit = std::memchr(base + from, target, size - from);
+        if (hit == nullptr)
+            return std::string_view::npos;
+        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
+        if (!lead_.HasLeadBytes())
+            return at;
+        if (target >= minTrail)
+            return StepToChar(from, target);
+        // A byte below the lowest trail byte always ends a character, so the walk that decides
+        // whether the hit is a character of its own starts after the last such byte.
+        size_t i = at;
+        while (i > from && static_cast<unsigned char>(base[i - 1]) >= minTrail)
+            --i;
+        while (i < at)
+            i = lead_.Next(base, i);
+        if (i == at)
+            return at;
+        from = at + 1; // the hit was taken as the second byte of a (malformed) pair
+    }
+    return std::string_view::npos;
+}
+
+size_t NodeScanner::StepToChar(size_t from, unsigned char target) const
+{
+    const char* s = text_.data();
+    for (size_t i = from; i < text_.size(); i = lead_.Next(s, i))
+        if (static_cast<unsigned char>(s[i]) == target)
             return i;
     return std::string_view::npos;
 }
@@ -92,7 +95,7 @@ size_t NodeScanner::FindClosing(size_t from, unsigned char mark, int count) cons
         if (c == '>' && marks >= count)
             return i;
         marks = c == mark ? marks + 1 : 0;
-        i += lead_.Step(c);
+        i = lead_.Next(text_.data(), i);
     }
     return std::string_view::npos;
 }
@@ -145,49 +148,47 @@ int NodeScanner::ScanText(size_t from)
 
 int NodeScanner::ScanStartTag(size_t from)
 {
-    bool awaitingValue = false; // after "=", before the value
+    const char* s = text_.data();
+    const size_t size = text_.size();
     bool inUnquotedValue = false;
     size_t i = from + 1;
-    while (i < text_.size())
+    for (;;)
     {
-        const unsigned char c = static_cast<unsigned char>(text_[i]);
+        // Names and unquoted values.
+        while (i < size && lead_.TagStep(static_cast<unsigned char>(s[i])) != 0)
+            i = lead_.Next(s, i);
+        if (i >= size)
+            return Unterminated("start_tag");
+        const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c == '>')
         {
             // "/>" ends an empty-element tag unless the "/" closes an unquoted value.
-            const bool slash = text_[i - 1] == '/' && i - 1 > from + 1;
+            const bool slash = s[i - 1] == '/' && i - 1 > from + 1;
             const int kind = Finish(NODE_ELEMENT, i + 1);
-            emptyElement_ = slash && !(inUnquotedValue && !IsWhitespaceOrQuote(static_cast<unsigned char>(text_[i - 2])));
+            emptyElement_ = slash && !(inUnquotedValue && !IsWhitespaceOrQuote(static_cast<unsigned char>(s[i - 2])));
             return kind;
-        }
-        if ((c == '"' || c == '\'') && awaitingValue)
-        {
-            const size_t close = FindChar(i + 1, c);
-            if (close == std::string_view::npos)
-                return Unterminated("start_tag");
-            i = close + 1;
-            awaitingValue = false;
-            continue;
-        }
-        if (IsXmlWhitespace(c))
-        {
-            inUnquotedValue = false;
-            ++i;
-            continue;
         }
         if (c == '=' && !inUnquotedValue)
         {
-            awaitingValue = true;
             ++i;
+            while (i < size && IsXmlWhitespace(static_cast<unsigned char>(s[i])))
+                ++i;
+            if (i < size && (s[i] == '"' || s[i] == '\''))
+            {
+                // A ">" inside a quoted value does not end the tag. Values are short: step.
+                const size_t close = StepToChar(i + 1, static_cast<unsigned char>(s[i]));
+                if (close == std::string_view::npos)
+                    return Unterminated("start_tag");
+                i = close + 1;
+                continue;
+            }
+            inUnquotedValue = i < size && s[i] != '>' && s[i] != '=';
             continue;
         }
-        if (awaitingValue)
-        {
-            awaitingValue = false;
-            inUnquotedValue = true;
-        }
-        i += lead_.Step(c);
+        if (IsXmlWhitespace(c))
+            inUnquotedValue = false;
+        ++i;
     }
-    return Unterminated("start_tag");
 }
 
 int NodeScanner::ScanEndTag(size_t from)

@@ -56,6 +56,7 @@ private:
 
     // Position of the byte at a character boundary from `from`; npos when none.
     size_t FindChar(size_t from, unsigned char target) const;
+    size_t StepToChar(size_t from, unsigned char target) const;
     // Position of the ">" that follows `count` copies of `mark` (all at or after `from`).
     size_t FindClosing(size_t from, unsigned char mark, int count) const;
     size_t StepFrom(size_t i) const { return i + lead_.Step(static_cast<unsigned char>(text_[i])); }

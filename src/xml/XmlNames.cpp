@@ -41,7 +41,7 @@ size_t TagNameEnd(std::string_view text, size_t from, const LeadBytes& lead)
 {
     size_t i = from;
     while (i < text.size() && !EndsTagName(static_cast<unsigned char>(text[i])))
-        i += lead.Step(static_cast<unsigned char>(text[i]));
+        i = lead.Next(text.data(), i);
     return std::min(i, text.size());
 }
 

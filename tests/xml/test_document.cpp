@@ -156,6 +156,14 @@ TEST(Parse, NeverTakesATrailByteForMarkup)
     EXPECT_TRUE(doc.SetText("<\xC7\xD1 \xC0\xCC=\"\xB0\xA1>\"/>"));
     ASSERT_TRUE(doc.FindElement("\xC7\xD1"));
     EXPECT_EQ(doc.GetAttribute(doc.GetCurrent(), "\xC0\xCC"), "\xB0\xA1>");
+    // A lead byte right before the closing quote takes it: the value never closes.
+    EXPECT_FALSE(doc.SetText("<a x=\"\xB0\"/>"));
+    EXPECT_EQ(doc.GetResult(), R"(<unterminated_tag_syntax type="start_tag" offset="0"/><no_root_element/>)");
+
+    // In Johab "<" can be a second byte, so the scan steps character by character.
+    TarnTest::ScopedAnsiCodePage johab(1361);
+    EXPECT_TRUE(doc.SetText("<a>\x88<b/></a>"));
+    EXPECT_EQ(doc.GetElementCount(), 1u);
 }
 
 TEST(Report, NoRecordsOnceLongerThan999Characters)

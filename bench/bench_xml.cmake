@@ -1,0 +1,11 @@
+# The XML comparison parses the same corpora with pugixml and tinyxml2 beside ours.
+target_link_libraries(${name} PRIVATE tarn_xml)
+pkg_check_modules(PUGIXML IMPORTED_TARGET pugixml)
+if(PUGIXML_FOUND)
+  target_link_libraries(${name} PRIVATE PkgConfig::PUGIXML)
+else()
+  find_package(pugixml REQUIRED)
+  target_link_libraries(${name} PRIVATE pugixml::pugixml)
+endif()
+pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
+target_link_libraries(${name} PRIVATE PkgConfig::TINYXML2)
