@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the XML fuzz target with clang in its own build folders and runs it for FUZZ_SECONDS
-# (default 600) on one job, with a corpus seeded from tests/data/xml. Crashes land in fuzz/artifacts/.
+# (default 600) on one job, with a corpus seeded from tests/data/xml. Crashes land in build-fuzz/artifacts/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-600}
@@ -15,7 +15,7 @@ CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$libs/target" -G Ninja -DTARN_LIB
 cmake --build "$libs/target" -j 2
 
 # Seeds: every fixture, behind the two option bytes (text mode, then file mode under cp949).
-mkdir -p "$corpus" "$root/fuzz/artifacts"
+mkdir -p "$corpus" "$libs/artifacts"
 for seed in "$root"/tests/data/xml/*; do
   [ -f "$seed" ] || continue
   name=$(basename "$seed")
@@ -23,5 +23,5 @@ for seed in "$root"/tests/data/xml/*; do
   { printf '\x08\x01'; cat "$seed"; } >"$corpus/file-$name"
 done
 
-"$libs/target/fuzz_xml" "$corpus" -max_total_time="$seconds" -jobs=1 -workers=1 -max_len=65536 \
-  -timeout=20 -rss_limit_mb=4096 -artifact_prefix="$root/fuzz/artifacts/" -print_final_stats=1
+"$libs/target/fuzz_xml" "$corpus" -max_total_time="$seconds" -max_len=65536 \
+  -timeout=20 -rss_limit_mb=4096 -artifact_prefix="$libs/artifacts/" -print_final_stats=1
