@@ -161,16 +161,19 @@ bool WaitForMessage(uint32_t timeoutMs)
     {
         return true;
     }
-    if (IsVideoActive())
+    if (Detail::VideoCanWait())
     {
         Detail::WaitSdlEvent(timeoutMs);
-        Detail::PumpSdlEvents();
-        return HasWaiting();
     }
-    Queue& queue = TheQueue();
-    std::unique_lock<std::mutex> hold(queue.lock);
-    return queue.posted.wait_for(hold, std::chrono::milliseconds(timeoutMs),
-                                 [&queue] { return !queue.messages.empty() || queue.quitRequested; });
+    else
+    {
+        Queue& queue = TheQueue();
+        std::unique_lock<std::mutex> hold(queue.lock);
+        queue.posted.wait_for(hold, std::chrono::milliseconds(timeoutMs),
+                              [&queue] { return !queue.messages.empty() || queue.quitRequested; });
+    }
+    Detail::PumpSdlEvents();
+    return HasWaiting();
 }
 
 bool TranslateMessage(const Message& message)

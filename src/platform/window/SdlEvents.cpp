@@ -16,6 +16,7 @@ namespace
 {
 
 int g_videoUsers = 0;
+bool g_videoCanWait = false;
 bool g_headlessAsked = false;
 uint32_t g_wakeEvent = 0;
 std::atomic<bool> g_waiting{false};
@@ -327,6 +328,8 @@ bool AcquireVideo()
         return false;
     }
     g_wakeEvent = SDL_RegisterEvents(1);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    g_videoCanWait = driver && std::strcmp(driver, "dummy") != 0;
     g_buttons = 0;
     ++g_videoUsers;
     return true;
@@ -351,6 +354,11 @@ void PumpSdlEvents()
     {
         Translate(event);
     }
+}
+
+bool VideoCanWait()
+{
+    return IsVideoActive() && g_videoCanWait;
 }
 
 bool WaitSdlEvent(uint32_t timeoutMs)

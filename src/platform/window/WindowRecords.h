@@ -44,6 +44,9 @@ void ReleaseVideo();
 
 // Turns the pending SDL events into queued messages (nothing while video is stopped).
 void PumpSdlEvents();
+// Whether the video driver can sleep until its next event. The dummy driver cannot (SDL would poll
+// it every millisecond); its events only come from SDL_PushEvent and are taken at the next pump.
+bool VideoCanWait();
 // Waits for one SDL event (real time) and translates it; false on time-out.
 bool WaitSdlEvent(uint32_t timeoutMs);
 // Wakes a waiting WaitSdlEvent from another thread.
