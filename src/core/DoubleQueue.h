@@ -6,6 +6,7 @@
 #include "core/Sync.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace Tarn
@@ -15,12 +16,23 @@ template <typename T>
 class DoubleQueue
 {
 public:
-    // Any thread.
+    // Any thread. When the write queue has no spare node, the node is made before the lock is
+    // taken again: a producer never allocates while holding a lock.
     void Push(const T& element)
     {
+        {
+            const uint8_t write = 1 - readIndex_.load();
+            ScopedLock hold(locks_[write]);
+            if (queues_[write].HasSpare())
+            {
+                queues_[write].Push(&element);
+                return;
+            }
+        }
+        auto node = Queue<T>::Prepare(&element);
         const uint8_t write = 1 - readIndex_.load();
         ScopedLock hold(locks_[write]);
-        queues_[write].Push(&element);
+        queues_[write].Link(std::move(node));
     }
 
     // The consumer only. When the read queue is empty the queues are swapped and the new read
@@ -53,6 +65,16 @@ public:
         ScopedLock hold0(locks_[0]);
         ScopedLock hold1(locks_[1]);
         return queues_[0].IsEmpty() && queues_[1].IsEmpty();
+    }
+
+    // Spare nodes for count pushes on either side (the sides trade roles at every swap).
+    void Reserve(size_t count)
+    {
+        for (uint8_t index : {0, 1})
+        {
+            ScopedLock hold(locks_[index]);
+            queues_[index].Reserve(count);
+        }
     }
 
     uint8_t ReadIndex() const { return readIndex_.load(); }

@@ -1,8 +1,12 @@
-// Queue<T>: a doubly linked FIFO that owns heap copies of its elements. It has no lock.
+// Queue<T>: a doubly linked FIFO that owns copies of its elements. It has no lock.
 #pragma once
 
 #include "log/Logger.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace Tarn
@@ -17,19 +21,57 @@ struct QueueNames
     static constexpr const char* pop = "Tarn::Queue<T>::Pop";
 };
 
+// Popped nodes are kept (up to a limit) and reused by later pushes, so that a queue in steady
+// use does not go to the allocator for every element.
 template <typename T>
 class Queue
 {
+    struct Node
+    {
+        std::optional<T> element; // the queue's own copy, held in the node's allocation
+        Node* next = nullptr;     // newer (in the spare list: the next spare)
+        Node* previous = nullptr; // older
+    };
+
 public:
+    // A node made ahead of Link, so that a caller holding a lock only links it.
+    using PreparedNode = std::unique_ptr<Node>;
+
+    static constexpr size_t DEFAULT_SPARE_LIMIT = 16384;
+
     Queue() = default;
-    ~Queue() { Clear(); }
+    ~Queue()
+    {
+        Clear();
+        ReleaseSpares();
+    }
     Queue(const Queue&) = delete;
     Queue& operator=(const Queue&) = delete;
 
     // Appends a node holding a copy of *element, or no element for a null pointer.
     void Push(const T* element)
     {
-        Node* node = new Node{element ? new T(*element) : nullptr, nullptr, last_};
+        if (Node* node = TakeSpare())
+        {
+            Fill(*node, element);
+            Link(PreparedNode(node));
+            return;
+        }
+        Link(Prepare(element));
+    }
+
+    static PreparedNode Prepare(const T* element)
+    {
+        auto node = std::make_unique<Node>();
+        Fill(*node, element);
+        return node;
+    }
+
+    void Link(PreparedNode prepared)
+    {
+        Node* node = prepared.release();
+        node->next = nullptr;
+        node->previous = last_;
         if (last_)
         {
             last_->next = node;
@@ -53,7 +95,7 @@ public:
         return *first_->element;
     }
 
-    // Removes the oldest node; on an empty queue it logs and changes nothing.
+    // Removes the oldest node and its element; on an empty queue it logs and changes nothing.
     void Pop()
     {
         if (!first_)
@@ -71,11 +113,13 @@ public:
         {
             last_ = nullptr;
         }
-        delete old->element;
-        delete old;
+        old->element.reset();
+        KeepSpare(old);
     }
 
     bool IsEmpty() const { return first_ == nullptr; }
+    // A push now would not allocate.
+    bool HasSpare() const { return spares_ != nullptr; }
 
     void Clear()
     {
@@ -85,16 +129,62 @@ public:
         }
     }
 
-private:
-    struct Node
+    // Makes sure that at least count pushes will not allocate, raising the spare limit as needed.
+    void Reserve(size_t count)
     {
-        T* element;
-        Node* next;     // newer
-        Node* previous; // older
-    };
+        spareLimit_ = std::max(spareLimit_, count);
+        while (spareCount_ < count)
+        {
+            KeepSpare(new Node);
+        }
+    }
+
+private:
+    static void Fill(Node& node, const T* element)
+    {
+        if (element)
+        {
+            node.element.emplace(*element);
+        }
+    }
+
+    Node* TakeSpare()
+    {
+        Node* node = spares_;
+        if (node)
+        {
+            spares_ = node->next;
+            --spareCount_;
+        }
+        return node;
+    }
+
+    void KeepSpare(Node* node)
+    {
+        if (spareCount_ >= spareLimit_)
+        {
+            delete node;
+            return;
+        }
+        node->previous = nullptr;
+        node->next = spares_;
+        spares_ = node;
+        ++spareCount_;
+    }
+
+    void ReleaseSpares()
+    {
+        while (Node* node = TakeSpare())
+        {
+            delete node;
+        }
+    }
 
     Node* first_ = nullptr; // oldest
     Node* last_ = nullptr;  // newest
+    Node* spares_ = nullptr;
+    size_t spareCount_ = 0;
+    size_t spareLimit_ = DEFAULT_SPARE_LIMIT;
 };
 
 } // namespace Tarn

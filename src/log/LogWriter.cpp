@@ -5,7 +5,7 @@
 #include "core/FileUtil.h"
 #include "core/Seh.h"
 
-#include <memory>
+#include <algorithm>
 
 namespace Tarn
 {
@@ -18,6 +18,12 @@ constexpr uint64_t kFlushEvery = 4096;
 constexpr uint32_t kIdleWaitMs = 100;
 // A file that failed to open is not tried again for this long: each try logs a line of its own.
 constexpr uint32_t kRetryOpenMs = 5000;
+// Records kept for reuse, their message room, and the largest message room worth keeping.
+constexpr size_t kDefaultPoolLimit = 16384;
+constexpr size_t kMessageRoom = 128;
+constexpr size_t kLargestKeptRoom = 1024;
+constexpr size_t kRecycleBatch = 256;
+constexpr size_t kThreadBatch = 32;
 
 bool SamePeriod(const Platform::LocalTime& a, const Platform::LocalTime& b, int period)
 {
@@ -231,6 +237,11 @@ bool LogFileInfo::MarkReported(const std::string& key)
 // LogWriter
 // ---------------------------------------------------------------------------------------------
 
+LogWriter::LogWriter() : poolLimit_(kDefaultPoolLimit)
+{
+    recycled_.reserve(kRecycleBatch);
+}
+
 LogWriter::~LogWriter()
 {
     if (IsAttached() && !IsCallerTheThread())
@@ -240,6 +251,97 @@ LogWriter::~LogWriter()
     }
     ReleaseHandle(); // from here on Enqueue refuses records
     Drain();
+    for (LOG_DATA* record : pool_)
+    {
+        delete record;
+    }
+}
+
+namespace
+{
+
+// Free records a logging thread holds for its next calls, so that it visits a writer's pool
+// once per batch. Any record serves any writer; the thread frees what is left when it ends.
+class ThreadRecordCache
+{
+public:
+    ~ThreadRecordCache()
+    {
+        for (LOG_DATA* record : records)
+        {
+            delete record;
+        }
+    }
+    std::vector<LOG_DATA*> records;
+};
+
+thread_local ThreadRecordCache t_recordCache;
+
+} // namespace
+
+LOG_DATA* LogWriter::NewRecord()
+{
+    std::vector<LOG_DATA*>& cache = t_recordCache.records;
+    if (cache.empty())
+    {
+        std::lock_guard<std::mutex> hold(poolLock_);
+        const size_t take = std::min(pool_.size(), kThreadBatch);
+        cache.insert(cache.end(), pool_.end() - take, pool_.end());
+        pool_.resize(pool_.size() - take);
+    }
+    if (!cache.empty())
+    {
+        LOG_DATA* record = cache.back();
+        cache.pop_back();
+        return record;
+    }
+    auto* record = new LOG_DATA;
+    record->message.reserve(kMessageRoom);
+    return record;
+}
+
+void LogWriter::Reserve(size_t count)
+{
+    queue_.Reserve(count);
+    std::lock_guard<std::mutex> hold(poolLock_);
+    poolLimit_ = std::max(poolLimit_, count);
+    pool_.reserve(poolLimit_);
+    while (pool_.size() < count)
+    {
+        auto* record = new LOG_DATA;
+        record->message.assign(kMessageRoom - 1, ' '); // touched now, not on first use
+        record->message.clear();
+        pool_.push_back(record);
+    }
+}
+
+void LogWriter::Recycle(LOG_DATA* record)
+{
+    if (record->message.capacity() > kLargestKeptRoom)
+    {
+        delete record;
+        return;
+    }
+    recycled_.push_back(record);
+    if (recycled_.size() >= kRecycleBatch)
+    {
+        ReturnRecycled();
+    }
+}
+
+void LogWriter::ReturnRecycled()
+{
+    {
+        std::lock_guard<std::mutex> hold(poolLock_);
+        const size_t keep = std::min(recycled_.size(), poolLimit_ - std::min(poolLimit_, pool_.size()));
+        pool_.insert(pool_.end(), recycled_.end() - keep, recycled_.end());
+        recycled_.resize(recycled_.size() - keep);
+    }
+    for (LOG_DATA* record : recycled_)
+    {
+        delete record;
+    }
+    recycled_.clear();
 }
 
 bool LogWriter::AddLogFileInfo(const std::string& moduleName, const std::string& levelName, int level,
@@ -331,13 +433,14 @@ void LogWriter::Drain()
     uint64_t written = 0;
     while (queue_.Pop(record))
     {
-        std::unique_ptr<LOG_DATA> owned(record);
-        Write(*owned);
+        Write(*record);
+        Recycle(record);
         if (++written % kFlushEvery == 0)
         {
             FlushFiles();
         }
     }
+    ReturnRecycled();
     CloseFiles();
 }
 

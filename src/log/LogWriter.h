@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace Tarn
 {
@@ -109,13 +111,17 @@ constexpr int LOG_ERROR_UNKNOWN_PERIOD = -3;
 class LogWriter : public Thread, public Singleton<LogWriter>
 {
 public:
-    LogWriter() = default;
+    LogWriter();
     ~LogWriter() override;
 
     // Registers a level's files; a level that has them already raises EXCEPTION_WITH_INFO.
     bool AddLogFileInfo(const std::string& moduleName, const std::string& levelName, int level, int period);
+    // A heap record to fill and Enqueue, taken from the written ones when one is free.
+    LOG_DATA* NewRecord();
     // Takes ownership of a heap record; false (record deleted) when no thread is attached.
     bool Enqueue(LOG_DATA* record);
+    // Prepares records and queue nodes so that this many queued records need no allocation.
+    void Reserve(size_t count);
     // Appends the record to its level's file.
     bool Write(LOG_DATA& record);
     // Creates the folder and, only then, uses it. Call before Start.
@@ -141,6 +147,8 @@ private:
     void FinishFile(LogFileInfo& info);
     void DropUnflushed(LogFileInfo& info);
     void Drop(uint64_t count) { dropped_.fetch_add(count); }
+    void Recycle(LOG_DATA* record);
+    void ReturnRecycled();
     void ReportFailure(LogFileInfo& info, const char* operation, const std::string& path, int error);
 
     std::map<int, LogFileInfo> files_;
@@ -150,6 +158,12 @@ private:
     std::atomic<bool> sleeping_{false};
     std::atomic<uint64_t> dropped_{0};
     LogCallback reporter_;
+
+    // Written records wait here for reuse; the writer hands them back in batches.
+    std::mutex poolLock_;
+    std::vector<LOG_DATA*> pool_;
+    size_t poolLimit_;
+    std::vector<LOG_DATA*> recycled_; // writer thread only
 };
 
 } // namespace Tarn

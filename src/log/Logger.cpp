@@ -22,6 +22,8 @@ namespace
 thread_local TarnLogger* t_constructing = nullptr;
 
 constexpr int kAllFlags = -1;
+// Records prepared up front: a burst of this many lines needs no allocation (about 1 MB).
+constexpr size_t kReservedRecords = 4096;
 
 void WriteDebugOutput(int level, const std::string& category, const char* message)
 {
@@ -46,6 +48,7 @@ Logger::~Logger()
     {
         std::unique_lock<std::shared_mutex> hold(callbacksLock_);
         callbacks_.clear();
+        callbackCount_.store(0);
     }
     levels_.clear();
     writer_.reset(); // stops the thread and writes out what is still queued
@@ -78,7 +81,12 @@ bool Logger::WriteFile(const char* message, int level, const std::string& catego
     {
         return false;
     }
-    auto* record = new LOG_DATA{state->flags, level, category, message, Platform::GetLocalTime()};
+    LOG_DATA* record = writer_->NewRecord();
+    record->flags = state->flags;
+    record->level = level;
+    record->category.assign(category);
+    record->message.assign(message);
+    record->time = Platform::GetLocalTime();
     return writer_->Enqueue(record);
 }
 
@@ -95,6 +103,7 @@ bool Logger::RegisterCallback(int key, LogCallback callback)
         RaiseExceptionWithInfo("Tarn::Logger::RegisterCallback", 0, 0);
         return false;
     }
+    callbackCount_.store(callbacks_.size());
     return true;
 }
 
@@ -107,6 +116,7 @@ bool Logger::RemoveCallback(int key)
         RaiseExceptionWithInfo("Tarn::Logger::RemoveCallback", 0, 0);
         return false;
     }
+    callbackCount_.store(callbacks_.size());
     return true;
 }
 
@@ -119,6 +129,7 @@ void Logger::SetDebugOutput(bool on)
     }
     std::unique_lock<std::shared_mutex> hold(callbacksLock_);
     callbacks_.erase(DEBUG_OUTPUT_KEY);
+    callbackCount_.store(callbacks_.size());
 }
 
 bool Logger::IsEnabled(int level) const
@@ -146,6 +157,10 @@ bool Logger::LogText(int level, const std::string& category, const char* message
 
 void Logger::RunCallbacks(int level, const std::string& category, const char* message) const
 {
+    if (callbackCount_.load(std::memory_order_relaxed) == 0)
+    {
+        return;
+    }
     std::shared_lock<std::shared_mutex> hold(callbacksLock_);
     for (const auto& [key, callback] : callbacks_)
     {
@@ -176,6 +191,7 @@ TarnLogger::TarnLogger()
     Add({kAllFlags, "alaram"}, LOG_ALARM, 8);
     const std::string primary = ".\\Log\\";
     const std::string folder = UseLogFolder(*writer_, primary, Platform::UserStateDir());
+    writer_->Reserve(kReservedRecords);
     writer_->Start();
     if (folder != primary)
     {

@@ -2,6 +2,8 @@
 // Every subsystem reports through Log(TarnLogger::Instance(), level, category, format, ...).
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,6 +66,7 @@ protected:
     // Callbacks may come and go while other threads log (tests do it), hence the lock.
     mutable std::shared_mutex callbacksLock_;
     std::map<int, LogCallback> callbacks_;
+    std::atomic<size_t> callbackCount_{0}; // lets a logger without callbacks skip the lock
 };
 
 // The one process-wide logger with the levels debug (off), info, error and alaram, writing
