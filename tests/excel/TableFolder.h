@@ -18,6 +18,7 @@ public:
     TableFolder() : root_(UniqueRoot()), previous_(std::filesystem::current_path())
     {
         std::filesystem::create_directories(root_ / "XML");
+        std::filesystem::create_directories(root_ / "Log"); // the log writer's relative folder
         std::filesystem::current_path(root_);
     }
     ~TableFolder()

@@ -3,9 +3,9 @@
 #include "excel/ClassLoader.h"
 #include "excel/DataLoader.h"
 #include "excel/ImageLoader.h"
+#include "excel/TableLog.h"
 #include "excel/TendencyTestLoader.h"
 #include "excel/TribeLoader.h"
-#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +31,7 @@ protected:
         std::filesystem::current_path(TARN_RUN_DIR);
         loaded_ = DataLoader::Instance().Load();
         std::filesystem::current_path(previous);
-        for (const TarnTest::LogLine& line : capture.Lines())
-        {
-            if (line.level == Tarn::LOG_ERROR)
-                errors_.push_back(line.message);
-        }
+        errors_ = TarnTest::TableErrors(capture);
     }
 
     template <typename T>

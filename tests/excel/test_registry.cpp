@@ -4,10 +4,10 @@
 #include "excel/DataLoader.h"
 #include "excel/ImageLoader.h"
 #include "excel/TableFolder.h"
+#include "excel/TableLog.h"
 #include "excel/TendencyTestLoader.h"
 #include "excel/TribeLoader.h"
 #include "platform/system/System.h"
-#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +30,6 @@ std::vector<std::type_index> TypesInOrder(const DataLoader& registry)
 
 const std::vector<std::type_index> loadOrder = {typeid(TendencyTestLoader), typeid(ImageLoader),
                                                 typeid(TribeLoader), typeid(ClassLoader)};
-
-std::vector<std::string> ErrorMessages(const TarnTest::LogCapture& capture)
-{
-    std::vector<std::string> messages;
-    for (const TarnTest::LogLine& line : capture.Lines())
-    {
-        if (line.level == Tarn::LOG_ERROR && line.category == "ERROR")
-            messages.push_back(line.message);
-    }
-    return messages;
-}
 
 class RegistryTest : public ::testing::Test
 {
@@ -96,7 +85,7 @@ TEST_F(RegistryTest, ADestroyedLoaderLeavesItsRegistry)
 TEST_F(RegistryTest, AnEmptyRegistryFailsWithItsHint)
 {
     EXPECT_FALSE(registry_.Load());
-    EXPECT_EQ(ErrorMessages(log_),
+    EXPECT_EQ(TarnTest::TableErrors(log_),
               std::vector<std::string>{
                   "Failed. Loader is empty(). Please check linker option. turn on /OPT:NOREF ?"});
 }
@@ -117,10 +106,11 @@ TEST_F(RegistryTest, StopsAtTheFirstLoaderThatFails)
     EXPECT_EQ(tendencies.Count(), 2u);
     EXPECT_EQ(tribes.Count(), 0u);
     EXPECT_EQ(classes.Count(), 0u);
-    EXPECT_EQ(ErrorMessages(log_), (std::vector<std::string>{
-                                       "TarnExcel::ImageLoader::Load, Open() Failed. Path(./XML/Image.XML",
-                                       "Failed. [TarnExcel::Loader*]",
-                                   }));
+    EXPECT_EQ(TarnTest::TableErrors(log_),
+              (std::vector<std::string>{
+                  "TarnExcel::ImageLoader::Load, Open() Failed. Path(./XML/Image.XML",
+                  "Failed. [TarnExcel::Loader*]",
+              }));
 }
 
 TEST_F(RegistryTest, SucceedsWhenEveryLoaderDoes)
@@ -139,7 +129,7 @@ TEST_F(RegistryTest, SucceedsWhenEveryLoaderDoes)
 
     EXPECT_EQ(images.Count(), 2u);
     EXPECT_EQ(classes.Count(), 3u);
-    EXPECT_TRUE(ErrorMessages(log_).empty());
+    EXPECT_TRUE(TarnTest::TableErrors(log_).empty());
 }
 
 } // namespace

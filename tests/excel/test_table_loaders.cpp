@@ -4,10 +4,10 @@
 #include "excel/DataLoader.h"
 #include "excel/ImageLoader.h"
 #include "excel/TableFolder.h"
+#include "excel/TableLog.h"
 #include "excel/TendencyTestLoader.h"
 #include "excel/TribeLoader.h"
 #include "platform/system/System.h"
-#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +21,6 @@ namespace
 {
 
 using namespace TarnExcel;
-
-std::vector<std::string> ErrorMessages(const TarnTest::LogCapture& capture)
-{
-    std::vector<std::string> messages;
-    for (const TarnTest::LogLine& line : capture.Lines())
-    {
-        if (line.level == Tarn::LOG_ERROR && line.category == "ERROR")
-            messages.push_back(line.message);
-    }
-    return messages;
-}
 
 class TableLoaderTest : public ::testing::Test
 {
@@ -64,7 +53,7 @@ TEST_F(TableLoaderTest, ThreeRowsAreKeptByIndex)
     EXPECT_EQ(classes_.Get(2).Hp_Max, 90);
     EXPECT_EQ(classes_.Get(3).Name, "Archer");
     EXPECT_EQ(classes_.Count(), 3u) << "the nested Data and the Note element are not rows";
-    EXPECT_TRUE(ErrorMessages(log_).empty());
+    EXPECT_TRUE(TarnTest::TableErrors(log_).empty());
 }
 
 TEST_F(TableLoaderTest, RepeatedIndexKeepsTheFirstRow)
@@ -74,7 +63,7 @@ TEST_F(TableLoaderTest, RepeatedIndexKeepsTheFirstRow)
     EXPECT_EQ(classes_.Count(), 2u);
     EXPECT_EQ(classes_.Get(2).Name, "Kept");
     EXPECT_EQ(classes_.Get(2).Hp_Min, 30);
-    EXPECT_TRUE(ErrorMessages(log_).empty());
+    EXPECT_TRUE(TarnTest::TableErrors(log_).empty());
 }
 
 TEST_F(TableLoaderTest, MissingOrEmptyAttributeKeepsThePreviousRowsValue)
@@ -121,8 +110,8 @@ TEST_P(ClassFailureTest, FailsWithOneLine)
         folder_.Add(failure.fixture, "Class.XML");
 
     EXPECT_FALSE(classes_.Load());
-    EXPECT_EQ(ErrorMessages(log_), std::vector<std::string>{failure.message});
-    EXPECT_EQ(log_.Lines().size(), 1u);
+    EXPECT_EQ(TarnTest::TableErrors(log_), std::vector<std::string>{failure.message});
+    EXPECT_EQ(TarnTest::TableLines(log_).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,7 +161,8 @@ TEST_F(TableLoaderTest, EveryTableNamesItsFileAndListWhenItFails)
         EXPECT_FALSE(loader->Load());
         folder_.Write(table.file, "<?xml version=\"1.0\"?>\n<Wrong><Data Index=\"1\"/></Wrong>\n");
         EXPECT_FALSE(loader->Load());
-        EXPECT_EQ(ErrorMessages(log_), (std::vector<std::string>{table.openMessage, table.executeMessage}));
+        EXPECT_EQ(TarnTest::TableErrors(log_),
+                  (std::vector<std::string>{table.openMessage, table.executeMessage}));
     }
 }
 
@@ -188,7 +178,7 @@ TEST_F(TableLoaderTest, OnlyTheTablesTheGameDrawsFromRefuseToBeEmpty)
     EXPECT_TRUE(tribes.Load());
     EXPECT_TRUE(tendencies.Load());
     EXPECT_FALSE(images.Load());
-    EXPECT_EQ(ErrorMessages(log_),
+    EXPECT_EQ(TarnTest::TableErrors(log_),
               std::vector<std::string>{"TarnExcel::ImageLoader::Load, Empty table. Path(./XML/Image.XML)"});
 }
 
@@ -245,16 +235,17 @@ TEST_F(TableLoaderTest, ASlowLoadAnnouncesItselfWithTheFilePath)
     Platform::SetClock(&clock_);
 
     EXPECT_TRUE(loaded);
-    ASSERT_EQ(log_.Lines().size(), 1u);
-    EXPECT_EQ(log_.Lines()[0].level, Tarn::LOG_INFO);
-    EXPECT_EQ(log_.Lines()[0].message,
+    const std::vector<TarnTest::LogLine> lines = TarnTest::TableLines(log_);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, Tarn::LOG_INFO);
+    EXPECT_EQ(lines[0].message,
               "Name=TarnExcel::ClassLoader::Load ElapsedTick=12.000000 Desc=./XML/Class.XML");
 }
 
 TEST_F(TableLoaderTest, AQuickLoadLogsNothing)
 {
     ASSERT_TRUE(LoadClassFixture("class_three_rows.xml"));
-    EXPECT_TRUE(log_.Lines().empty());
+    EXPECT_TRUE(TarnTest::TableLines(log_).empty());
 }
 
 } // namespace
