@@ -12,10 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,8 +72,7 @@ int RunLoopOnly()
 
 // Runs an application until kIdleTime has passed since its loop started, then closes it by its
 // close box.
-template <typename Application>
-IdleShare RunIdle(int (*run)())
+template <typename Application> IdleShare RunIdle(int (*run)())
 {
     using Clock = std::chrono::steady_clock;
     IdleShare share;
@@ -82,29 +81,31 @@ IdleShare RunIdle(int (*run)())
     Clock::time_point wallStart;
     std::clock_t cpuStart = 0;
     uint64_t framesAtStart = 0;
-    Platform::SetMessageSource([&] {
-        auto* game = static_cast<Application*>(Tarn::EnvironmentManager::GetInstance());
-        if (closed || !game)
+    Platform::SetMessageSource(
+        [&]
         {
-            return;
-        }
-        if (!started)
-        {
-            started = true;
-            wallStart = Clock::now();
-            cpuStart = std::clock();
-            framesAtStart = game->GetRenderer().GetFrameCount();
-            return;
-        }
-        if (Clock::now() - wallStart < kIdleTime)
-        {
-            return;
-        }
-        share.cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-        share.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
-        share.frames = game->GetRenderer().GetFrameCount() - framesAtStart;
-        closed = Platform::SimulateCloseBox(Tarn::WindowUtil::GetMainWindow());
-    });
+            auto* game = static_cast<Application*>(Tarn::EnvironmentManager::GetInstance());
+            if (closed || !game)
+            {
+                return;
+            }
+            if (!started)
+            {
+                started = true;
+                wallStart = Clock::now();
+                cpuStart = std::clock();
+                framesAtStart = game->GetRenderer().GetFrameCount();
+                return;
+            }
+            if (Clock::now() - wallStart < kIdleTime)
+            {
+                return;
+            }
+            share.cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+            share.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+            share.frames = game->GetRenderer().GetFrameCount() - framesAtStart;
+            closed = Platform::SimulateCloseBox(Tarn::WindowUtil::GetMainWindow());
+        });
     run();
     Platform::SetMessageSource({});
     Platform::UnregisterClass("Olvane"); // so that the next run can register it again

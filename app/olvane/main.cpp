@@ -1,9 +1,9 @@
 // The game's program: joins the arguments into the command-line text and runs the game.
 // OLVANE_CLOSE_AFTER_FRAMES=N closes the window through its close box after N frames (tests).
+#include "game/Main.h"
 #include "core/EnvironmentManager.h"
 #include "core/WindowUtil.h"
 #include "game/Entry.h"
-#include "game/Main.h"
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
 
@@ -39,13 +39,15 @@ void CloseAfterFramesWhenAsked()
         return;
     }
     const uint64_t frames = std::strtoull(value, nullptr, 10);
-    Platform::SetMessageSource([frames, closed = false]() mutable {
-        auto* game = static_cast<Main*>(Tarn::EnvironmentManager::GetInstance());
-        if (!closed && game && game->GetRenderer().GetFrameCount() >= frames)
+    Platform::SetMessageSource(
+        [frames, closed = false]() mutable
         {
-            closed = Platform::SimulateCloseBox(Tarn::WindowUtil::GetMainWindow());
-        }
-    });
+            auto* game = static_cast<Main*>(Tarn::EnvironmentManager::GetInstance());
+            if (!closed && game && game->GetRenderer().GetFrameCount() >= frames)
+            {
+                closed = Platform::SimulateCloseBox(Tarn::WindowUtil::GetMainWindow());
+            }
+        });
 }
 
 } // namespace

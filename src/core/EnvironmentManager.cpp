@@ -30,7 +30,8 @@ EnvironmentManager::EnvironmentManager(const std::string& name, const std::strin
 
 EnvironmentManager::~EnvironmentManager()
 {
-    Log(TarnLogger::Instance(), LOG_ALARM, "ALARM", "%s Complete", "Tarn::EnvironmentManager::~EnvironmentManager");
+    Log(TarnLogger::Instance(), LOG_ALARM, "ALARM", "%s Complete",
+        "Tarn::EnvironmentManager::~EnvironmentManager");
     environment_.Reset();
 }
 
@@ -68,8 +69,6 @@ uint32_t EnvironmentManager::StartSeed()
 }
 
 // The crash filter and the fault translators are installed here once crash handling exists.
-void EnvironmentManager::InstallCrashHandling()
-{
-}
+void EnvironmentManager::InstallCrashHandling() {}
 
 } // namespace Tarn

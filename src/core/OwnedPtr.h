@@ -7,8 +7,7 @@
 namespace Tarn
 {
 
-template <typename T>
-class OwnedPtr
+template <typename T> class OwnedPtr
 {
 public:
     OwnedPtr() = default;

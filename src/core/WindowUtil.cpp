@@ -110,9 +110,8 @@ bool WindowUtil::RegisterWindowClass(Platform::IconHandle icon, const std::strin
 WindowHandle WindowUtil::CreateMainWindow(Platform::ModuleHandle instance, const std::string& title,
                                           const std::string& className, const WindowRect& clientRect)
 {
-    const WindowHandle window =
-        CreateAdjusted(kMainWindowExStyle, nullptr, kMainWindowStyle, title, className, clientRect, nullptr, 0,
-                       instance);
+    const WindowHandle window = CreateAdjusted(kMainWindowExStyle, nullptr, kMainWindowStyle, title,
+                                               className, clientRect, nullptr, 0, instance);
     SetMainWindow(window, clientRect);
     return window;
 }
@@ -124,9 +123,9 @@ WindowHandle WindowUtil::CreateStyledWindow(uint32_t exStyle, void* createData, 
     return CreateAdjusted(exStyle, createData, style, title, className, rect, nullptr, 0, instance);
 }
 
-WindowHandle WindowUtil::CreateChildWindow(const std::string& className, const std::string& title, uint32_t style,
-                                           WindowHandle parent, intptr_t controlId, const WindowRect& rect,
-                                           void* createData)
+WindowHandle WindowUtil::CreateChildWindow(const std::string& className, const std::string& title,
+                                           uint32_t style, WindowHandle parent, intptr_t controlId,
+                                           const WindowRect& rect, void* createData)
 {
     return CreateAdjusted(0, createData, style, title, className, rect, parent, controlId, 0);
 }

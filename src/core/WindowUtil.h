@@ -27,16 +27,13 @@ struct na
 {
 };
 
-template <typename... Kept>
-struct TypeList
+template <typename... Kept> struct TypeList
 {
 };
 
 // The function type of a slot list: bool(arguments) with every na left out.
-template <typename List, typename... Rest>
-struct FunctionOf;
-template <typename... Kept>
-struct FunctionOf<TypeList<Kept...>>
+template <typename List, typename... Rest> struct FunctionOf;
+template <typename... Kept> struct FunctionOf<TypeList<Kept...>>
 {
     using Type = std::function<bool(Kept...)>;
 };
@@ -98,13 +95,13 @@ public:
                                            const std::string& title, const std::string& className,
                                            const WindowRect& rect, Platform::ModuleHandle instance);
     // Child windows are created at (0, 0) with the adjusted size of the rectangle; place them with Move.
-    static WindowHandle CreateChildWindow(const std::string& className, const std::string& title, uint32_t style,
-                                          WindowHandle parent, intptr_t controlId, const WindowRect& rect,
-                                          void* createData);
+    static WindowHandle CreateChildWindow(const std::string& className, const std::string& title,
+                                          uint32_t style, WindowHandle parent, intptr_t controlId,
+                                          const WindowRect& rect, void* createData);
     static WindowHandle CreateButton(WindowHandle parent, intptr_t controlId, const std::string& text,
                                      const WindowRect& rect, uint32_t style, void* createData);
-    static WindowHandle CreateEdit(WindowHandle parent, intptr_t controlId, const WindowRect& rect, uint32_t style,
-                                   void* createData);
+    static WindowHandle CreateEdit(WindowHandle parent, intptr_t controlId, const WindowRect& rect,
+                                   uint32_t style, void* createData);
 
     // ---- placement ----
     static bool Show(WindowHandle window);
@@ -123,7 +120,8 @@ public:
     static void SetMainWindow(WindowHandle window, const WindowRect& clientRect);
 
     // The main window's style and extended style.
-    static constexpr uint32_t kMainWindowStyle = 0x06C80000; // clip siblings and children, caption, system menu
+    static constexpr uint32_t kMainWindowStyle =
+        0x06C80000; // clip siblings and children, caption, system menu
     static constexpr uint32_t kMainWindowExStyle = 0x00040000; // an application window
     static constexpr uint32_t kClassStyle = 0x2B;              // redraw on resize, double clicks, own DC
     static constexpr int kWindowExtraBytes = 30;

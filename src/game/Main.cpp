@@ -6,9 +6,7 @@
 
 #include <memory>
 
-Main::Main(const std::string& name, const std::string& commandLine) : EnvironmentManager(name, commandLine)
-{
-}
+Main::Main(const std::string& name, const std::string& commandLine) : EnvironmentManager(name, commandLine) {}
 
 bool Main::Constructer()
 {
@@ -21,8 +19,8 @@ bool Main::Constructer()
     TarnView::ModeManager* modes = renderer_.GetModeManager();
     modes->Register(std::make_unique<OV::EmptyMode>(0, &renderer_));
     modes->Active(0);
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM", "%s Start %s Success", "Main::Constructer",
-              name_.c_str());
+    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM", "%s Start %s Success",
+              "Main::Constructer", name_.c_str());
     Run();
     return true;
 }
@@ -34,5 +32,6 @@ void Main::Process()
 
 void Main::Destructer()
 {
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM", "%s %s", "Main::Destructer", name_.c_str());
+    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM", "%s %s", "Main::Destructer",
+              name_.c_str());
 }

@@ -23,7 +23,8 @@ EnvironmentDirectX::EnvironmentDirectX(const Tarn::WindowRect& rect, const std::
 
 bool EnvironmentDirectX::Create()
 {
-    window_ = Tarn::WindowUtil::CreateMainWindow(Platform::GetModuleHandle(), Manager().GetName(), name_, rect_);
+    window_ =
+        Tarn::WindowUtil::CreateMainWindow(Platform::GetModuleHandle(), Manager().GetName(), name_, rect_);
     if (!window_)
     {
         Manager().Stop();

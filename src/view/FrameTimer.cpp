@@ -6,9 +6,7 @@
 namespace TarnView
 {
 
-FrameTimer::FrameTimer(const float& rate) : rate_(rate), period_(1.0f / rate)
-{
-}
+FrameTimer::FrameTimer(const float& rate) : rate_(rate), period_(1.0f / rate) {}
 
 void FrameTimer::SetPeriodFromRate()
 {
@@ -34,7 +32,8 @@ float FrameTimer::Elapsed()
     if (highResolution_)
     {
         const int64_t counter = Platform::QueryCounter();
-        const double elapsed = static_cast<double>(counter - lastCounter_) / static_cast<double>(counterFrequency_);
+        const double elapsed =
+            static_cast<double>(counter - lastCounter_) / static_cast<double>(counterFrequency_);
         lastCounter_ = counter;
         return static_cast<float>(elapsed);
     }

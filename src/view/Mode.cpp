@@ -50,9 +50,7 @@ bool StepEffect(ModeEffect* animation)
     return true;
 }
 
-Mode::Mode(int32_t number, Direct2D* renderer) : renderer_(renderer), number_(number)
-{
-}
+Mode::Mode(int32_t number, Direct2D* renderer) : renderer_(renderer), number_(number) {}
 
 void Mode::Open()
 {

@@ -28,9 +28,7 @@ void SetModeManager(ModeManager* manager)
     g_modeManager = manager;
 }
 
-ModeManager::ModeManager(DirectX* renderer) : renderer_(renderer)
-{
-}
+ModeManager::ModeManager(DirectX* renderer) : renderer_(renderer) {}
 
 // The modes go with their last reference; none is told to leave.
 ModeManager::~ModeManager()
@@ -146,16 +144,10 @@ void ModeManager::DrawSprites(float frameTime)
     }
 }
 
-void ModeManager::ClearWidgets()
-{
-}
+void ModeManager::ClearWidgets() {}
 
-void ModeManager::UpdateWidgets(float /*frameTime*/)
-{
-}
+void ModeManager::UpdateWidgets(float /*frameTime*/) {}
 
-void ModeManager::DrawWidgets(float /*frameTime*/)
-{
-}
+void ModeManager::DrawWidgets(float /*frameTime*/) {}
 
 } // namespace TarnView

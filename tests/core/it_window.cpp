@@ -33,10 +33,12 @@ protected:
     {
         ASSERT_TRUE(WindowUtil::RegisterWindowClass(0, kClassName));
         // Sees every WM_DESTROY, handles none.
-        WindowUtil::AddDispatcher(WM_DESTROY, [](Tarn::WindowHandle window, unsigned, long) {
-            DestroyedWindows().insert(window);
-            return false;
-        });
+        WindowUtil::AddDispatcher(WM_DESTROY,
+                                  [](Tarn::WindowHandle window, unsigned, long)
+                                  {
+                                      DestroyedWindows().insert(window);
+                                      return false;
+                                  });
     }
     static void TearDownTestSuite() { UnregisterClass(kClassName); }
 
@@ -159,12 +161,14 @@ TEST_F(Windows, ControlsAreCreatedAtTheOriginWithTheAdjustedSizeAndPlacedByMove)
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(bordered, nullptr);
 
-    auto placement = [this](WindowHandle control) {
+    auto placement = [this](WindowHandle control)
+    {
         Rect outer;
         GetWindowRect(control, outer);
         Point corner{outer.left, outer.top};
         ScreenToClient(main_, corner);
-        return Rect{corner.x, corner.y, corner.x + outer.right - outer.left, corner.y + outer.bottom - outer.top};
+        return Rect{corner.x, corner.y, corner.x + outer.right - outer.left,
+                    corner.y + outer.bottom - outer.top};
     };
     EXPECT_EQ(placement(plain), (Rect{0, 0, 80, 30}));
     EXPECT_EQ(placement(bordered), (Rect{0, 0, 82, 32})) << "a border adds a pixel on each side";
@@ -210,7 +214,8 @@ TEST_F(Windows, HandledMessageSkipsTheDefaultProcessingAndAnUnhandledOneReachesI
 {
     static WindowHandle kept = nullptr;
     kept = main_;
-    WindowUtil::AddDispatcher(WM_CLOSE, [](Tarn::WindowHandle window, unsigned, long) { return window == kept; });
+    WindowUtil::AddDispatcher(WM_CLOSE,
+                              [](Tarn::WindowHandle window, unsigned, long) { return window == kept; });
 
     EXPECT_EQ(WindowUtil::WindowProc(main_, WM_CLOSE, 0, 0), 0);
     EXPECT_TRUE(IsWindow(main_)) << "handled: not destroyed";
@@ -265,9 +270,9 @@ TEST_F(Windows, CloseBoxAndFocusArriveAsMessages)
 
 TEST_F(Windows, KeysArriveWithTheirVirtualKeyCodes)
 {
-    const unsigned keys[] = {VK_RETURN, VK_SPACE, VK_LEFT, VK_UP,   VK_RIGHT, VK_DOWN, 'A',       'Z',
-                             '0',       '9',      VK_F1,   VK_F4 + 8, VK_ESCAPE, VK_TAB,  VK_BACK, VK_SHIFT,
-                             VK_CONTROL, VK_OEM_2, VK_NUMPAD0 + 5, VK_HANGUL};
+    const unsigned keys[] = {VK_RETURN, VK_SPACE, VK_LEFT,    VK_UP,    VK_RIGHT,       VK_DOWN,   'A',
+                             'Z',       '0',      '9',        VK_F1,    VK_F4 + 8,      VK_ESCAPE, VK_TAB,
+                             VK_BACK,   VK_SHIFT, VK_CONTROL, VK_OEM_2, VK_NUMPAD0 + 5, VK_HANGUL};
     for (unsigned key : keys)
     {
         ASSERT_TRUE(SimulateKey(main_, key, true)) << key;
@@ -324,10 +329,12 @@ TEST_F(Windows, TextEditingGoesToTheHookOrNowhere)
     EXPECT_TRUE(Input().empty());
 
     std::vector<TextInputEvent> seen;
-    SetTextInputHook([&](const TextInputEvent& event) {
-        seen.push_back(event);
-        return true;
-    });
+    SetTextInputHook(
+        [&](const TextInputEvent& event)
+        {
+            seen.push_back(event);
+            return true;
+        });
     SimulateTextEditing(main_, "\xEA\xB0\x80", 0, 1);
     SimulateTextInput(main_, "x");
     EXPECT_TRUE(Input().empty()) << "the hook consumed both";

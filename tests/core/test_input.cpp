@@ -47,9 +47,9 @@ TEST_F(Input, HandledAnswersFollowTheTable)
         bool handled;
     };
     const Case cases[] = {
-        {WM_ACTIVATEAPP, true}, {WM_LBUTTONDBLCLK, true}, {WM_LBUTTONDOWN, true}, {WM_LBUTTONUP, true},
-        {WM_RBUTTONDBLCLK, true}, {WM_RBUTTONDOWN, true}, {WM_RBUTTONUP, true},   {WM_MOUSEWHEEL, true},
-        {WM_MOUSEMOVE, false},  {WM_KEYDOWN, false},      {WM_KEYUP, false},      {WM_SYSKEYDOWN, false},
+        {WM_ACTIVATEAPP, true},   {WM_LBUTTONDBLCLK, true}, {WM_LBUTTONDOWN, true}, {WM_LBUTTONUP, true},
+        {WM_RBUTTONDBLCLK, true}, {WM_RBUTTONDOWN, true},   {WM_RBUTTONUP, true},   {WM_MOUSEWHEEL, true},
+        {WM_MOUSEMOVE, false},    {WM_KEYDOWN, false},      {WM_KEYUP, false},      {WM_SYSKEYDOWN, false},
     };
     for (const Case& c : cases)
     {
@@ -114,7 +114,8 @@ TEST_F(Input, WheelDirectionFromTheSignedHighWord)
         unsigned wParam;
         int direction;
     };
-    const Case cases[] = {{0x00780000u, 1}, {0x00000000u, 1}, {0x00000008u, 1}, {0xFF880000u, -1}, {0x80000000u, -1}};
+    const Case cases[] = {
+        {0x00780000u, 1}, {0x00000000u, 1}, {0x00000008u, 1}, {0xFF880000u, -1}, {0x80000000u, -1}};
     for (const Case& c : cases)
     {
         Send(WM_MOUSEWHEEL, c.wParam);

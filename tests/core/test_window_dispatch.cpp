@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 
@@ -21,14 +20,18 @@ TEST(WindowDispatch, FirstRegistrationWinsAndTheSecondIsLogged)
     TarnTest::LogLines log;
     int calledFirst = 0;
     int calledSecond = 0;
-    ASSERT_TRUE(Tarn::WindowUtil::AddDispatcher(kFirstWins, [&](Tarn::WindowHandle, unsigned, long) {
-        ++calledFirst;
-        return true;
-    }));
-    EXPECT_FALSE(Tarn::WindowUtil::AddDispatcher(kFirstWins, [&](Tarn::WindowHandle, unsigned, long) {
-        ++calledSecond;
-        return false;
-    }));
+    ASSERT_TRUE(Tarn::WindowUtil::AddDispatcher(kFirstWins,
+                                                [&](Tarn::WindowHandle, unsigned, long)
+                                                {
+                                                    ++calledFirst;
+                                                    return true;
+                                                }));
+    EXPECT_FALSE(Tarn::WindowUtil::AddDispatcher(kFirstWins,
+                                                 [&](Tarn::WindowHandle, unsigned, long)
+                                                 {
+                                                     ++calledSecond;
+                                                     return false;
+                                                 }));
 
     EXPECT_TRUE(Tarn::WindowUtil::Dispatch(kFirstWins, nullptr, 0, 0));
     EXPECT_EQ(calledFirst, 1);
@@ -47,12 +50,14 @@ TEST(WindowDispatch, DispatcherReceivesWindowAndParametersAndItsAnswerIsReturned
     Tarn::WindowHandle seenWindow = nullptr;
     unsigned seenW = 0;
     long seenL = 0;
-    ASSERT_TRUE(Tarn::WindowUtil::AddDispatcher(kArguments, [&](Tarn::WindowHandle window, unsigned w, long l) {
-        seenWindow = window;
-        seenW = w;
-        seenL = l;
-        return w == 7;
-    }));
+    ASSERT_TRUE(Tarn::WindowUtil::AddDispatcher(kArguments,
+                                                [&](Tarn::WindowHandle window, unsigned w, long l)
+                                                {
+                                                    seenWindow = window;
+                                                    seenW = w;
+                                                    seenL = l;
+                                                    return w == 7;
+                                                }));
     auto* window = reinterpret_cast<Tarn::WindowHandle>(uintptr_t{0x1234});
 
     EXPECT_TRUE(Tarn::WindowUtil::Dispatch(kArguments, window, 7, -9));
@@ -73,8 +78,8 @@ TEST(WindowDispatch, RegistryTemplateLeavesUnusedSlotsOut)
 {
     using TwoArguments = Tarn::_private::DispatcherImpl<int, int, int>;
     static_assert(std::is_same_v<TwoArguments::Function, std::function<bool(int, int)>>);
-    static_assert(std::is_same_v<Tarn::MessageDispatcher,
-                                 std::function<bool(Tarn::WindowHandle, unsigned int, long)>>);
+    static_assert(
+        std::is_same_v<Tarn::MessageDispatcher, std::function<bool(Tarn::WindowHandle, unsigned int, long)>>);
 
     TwoArguments registry;
     EXPECT_TRUE(registry.Add(1, [](int a, int b) { return a < b; }));

@@ -91,12 +91,14 @@ TEST_F(MessageQueue, PostingToAHandleThatIsNoWindowIsRefused)
 TEST_F(MessageQueue, SourceIsAskedOnlyWhenNothingIsQueued)
 {
     int asked = 0;
-    SetMessageSource([&] {
-        if (++asked == 1)
+    SetMessageSource(
+        [&]
         {
-            PostMessage(nullptr, WM_APP + 7, 0, 0);
-        }
-    });
+            if (++asked == 1)
+            {
+                PostMessage(nullptr, WM_APP + 7, 0, 0);
+            }
+        });
     PostMessage(nullptr, WM_APP + 6, 0, 0);
 
     EXPECT_EQ(TakeAllNumbers(), (std::vector<unsigned>{WM_APP + 6, WM_APP + 7}));
@@ -133,9 +135,20 @@ TEST_F(MessageQueue, KeysTranslateToTheirCharacters)
         std::optional<uintptr_t> character;
     };
     const Case cases[] = {
-        {'A', 'a'},           {'Z', 'z'},        {'5', '5'},          {VK_SPACE, ' '},     {VK_RETURN, 13},
-        {VK_BACK, 8},         {VK_TAB, 9},       {VK_ESCAPE, 27},     {VK_OEM_MINUS, '-'}, {VK_NUMPAD0 + 7, '7'},
-        {VK_LEFT, std::nullopt}, {VK_F1, std::nullopt}, {VK_SHIFT, std::nullopt}, {300, std::nullopt},
+        {'A', 'a'},
+        {'Z', 'z'},
+        {'5', '5'},
+        {VK_SPACE, ' '},
+        {VK_RETURN, 13},
+        {VK_BACK, 8},
+        {VK_TAB, 9},
+        {VK_ESCAPE, 27},
+        {VK_OEM_MINUS, '-'},
+        {VK_NUMPAD0 + 7, '7'},
+        {VK_LEFT, std::nullopt},
+        {VK_F1, std::nullopt},
+        {VK_SHIFT, std::nullopt},
+        {300, std::nullopt},
     };
     for (const Case& c : cases)
     {

@@ -58,18 +58,20 @@ TEST_F(Entry, RunsAtTheFixedRateUntilTheCloseBoxAndEndsCleanly)
     uint64_t framesAtClose = 0;
     bool closed = false;
     // Every pass that finds no message moves time on by one frame period.
-    Platform::SetMessageSource([&] {
-        clock_.AdvanceMicroseconds(16667);
-        Main* game = Game();
-        if (closed || !game || game->GetRenderer().GetFrameCount() < 30)
+    Platform::SetMessageSource(
+        [&]
         {
-            return;
-        }
-        Platform::GetNativeWindowInfo(Tarn::WindowUtil::GetMainWindow(), window);
-        currentMode = game->GetRenderer().GetModeManager()->GetCurrent()->GetNumber();
-        framesAtClose = game->GetRenderer().GetFrameCount();
-        closed = Platform::SimulateCloseBox(Tarn::WindowUtil::GetMainWindow());
-    });
+            clock_.AdvanceMicroseconds(16667);
+            Main* game = Game();
+            if (closed || !game || game->GetRenderer().GetFrameCount() < 30)
+            {
+                return;
+            }
+            Platform::GetNativeWindowInfo(Tarn::WindowUtil::GetMainWindow(), window);
+            currentMode = game->GetRenderer().GetModeManager()->GetCurrent()->GetNumber();
+            framesAtClose = game->GetRenderer().GetFrameCount();
+            closed = Platform::SimulateCloseBox(Tarn::WindowUtil::GetMainWindow());
+        });
 
     EXPECT_EQ(OlvaneEntry(""), 0);
 

@@ -22,10 +22,11 @@ class LogLines
 public:
     LogLines()
     {
-        Tarn::TarnLogger::Instance().RegisterCallback(kKey, [this](int level, const std::string& category,
-                                                                   const char* message) {
-            lines_.push_back({level, category, message});
-        });
+        Tarn::TarnLogger::Instance().RegisterCallback(
+            kKey,
+            [this](int level, const std::string& category, const char* message) {
+                lines_.push_back({level, category, message});
+            });
     }
     ~LogLines() { Tarn::TarnLogger::Instance().RemoveCallback(kKey); }
     LogLines(const LogLines&) = delete;
@@ -43,7 +44,8 @@ public:
     }
     size_t Count(const std::string& text) const
     {
-        return std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& line) { return line.text == text; });
+        return std::count_if(lines_.begin(), lines_.end(),
+                             [&](const LogLine& line) { return line.text == text; });
     }
     void Clear() { lines_.clear(); }
 

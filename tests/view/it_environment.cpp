@@ -16,7 +16,10 @@ const char* const kClassName = "SpineEnvironmentTest";
 class ScriptedManager : public Tarn::EnvironmentManager
 {
 public:
-    explicit ScriptedManager(bool startUpSucceeds) : EnvironmentManager("Spine", ""), succeeds_(startUpSucceeds) {}
+    explicit ScriptedManager(bool startUpSucceeds)
+        : EnvironmentManager("Spine", ""), succeeds_(startUpSucceeds)
+    {
+    }
     bool Constructer() override
     {
         ++constructed;

@@ -104,10 +104,12 @@ TEST_F(FrameLoop, AtMostOneMessagePerPass)
 {
     constexpr unsigned kCounted = WM_APP + 201;
     int seen = 0;
-    Tarn::WindowUtil::AddDispatcher(kCounted, [&](Tarn::WindowHandle, unsigned, long) {
-        ++seen;
-        return true;
-    });
+    Tarn::WindowUtil::AddDispatcher(kCounted,
+                                    [&](Tarn::WindowHandle, unsigned, long)
+                                    {
+                                        ++seen;
+                                        return true;
+                                    });
     for (int i = 0; i < 3; ++i)
     {
         PostMessage(nullptr, kCounted, 0, 0);

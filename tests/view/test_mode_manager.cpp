@@ -1,8 +1,8 @@
 // The mode manager: registration, activation, changes (same frame, same mode), failures with
 // their log lines, and the enter and leave effects.
+#include "view/LogLines.h"
 #include "view/ModeEffect.h"
 #include "view/ModeJournal.h"
-#include "view/LogLines.h"
 #include "view/ModeManager.h"
 
 #include "platform/system/System.h"
@@ -127,7 +127,8 @@ TEST_F(Modes, ChangeInsideUpdateTakesEffectInTheSameFrame)
     journal_.clear();
 
     RunFrame();
-    EXPECT_EQ(journal_, (Journal{"0:Update", "0:Leave", "1:Enter", "0:Update done", "1:Draw", "1:DrawSprites"}));
+    EXPECT_EQ(journal_,
+              (Journal{"0:Update", "0:Leave", "1:Enter", "0:Update done", "1:Draw", "1:DrawSprites"}));
     EXPECT_EQ(manager_->GetCurrent(), one);
     for (float frameTime : one->frameTimes)
     {

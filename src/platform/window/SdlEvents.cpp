@@ -197,8 +197,8 @@ void TranslateWheel(const SDL_MouseWheelEvent& event)
     Point cursor;
     SDL_GetMouseState(&cursor.x, &cursor.y);
     ClientToScreen(window, cursor);
-    const uintptr_t wParam = (static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16) |
-                             (g_buttons | ModifierFlags());
+    const uintptr_t wParam =
+        (static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16) | (g_buttons | ModifierFlags());
     PostMessage(window, WM_MOUSEWHEEL, wParam, MakeLParam(cursor.x, cursor.y));
 }
 

@@ -62,8 +62,7 @@ uint8_t SdlButton(MouseButton button)
     }
 }
 
-template <size_t N>
-void CopyText(char (&target)[N], const std::string& text)
+template <size_t N> void CopyText(char (&target)[N], const std::string& text)
 {
     const size_t length = std::min(text.size(), N - 1);
     std::memcpy(target, text.data(), length);

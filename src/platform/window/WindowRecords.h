@@ -23,7 +23,7 @@ struct WindowRecord
     uint32_t exStyle = 0;
     WindowHandle parent = nullptr;
     intptr_t controlId = 0;
-    Rect outer;                  // screen coordinates, or the parent's client coordinates for a child
+    Rect outer;                   // screen coordinates, or the parent's client coordinates for a child
     SDL_Window* native = nullptr; // top-level windows only
     bool visible = false;
     bool destroying = false;
