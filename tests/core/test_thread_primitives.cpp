@@ -87,6 +87,31 @@ TEST(Queue, ClearEmptiesAndAllowsReuse)
     EXPECT_EQ(queue.Front(), "b");
 }
 
+TEST(Queue, ReusesPoppedNodesWithFreshElements)
+{
+    Queue<std::string> queue;
+    EXPECT_FALSE(queue.HasSpare());
+    const std::string longText(100, 'x'), shortText = "s";
+    queue.Push(&longText);
+    queue.Pop();
+    EXPECT_TRUE(queue.HasSpare());
+    queue.Push(&shortText); // takes the spare node: nothing of the old element may show
+    queue.Push(nullptr);
+    EXPECT_EQ(queue.Front(), "s");
+    queue.Pop();
+    EXPECT_THROW(queue.Front(), std::out_of_range);
+
+    Queue<int> reserved;
+    reserved.Reserve(3);
+    for (int value : {1, 2, 3})
+    {
+        EXPECT_TRUE(reserved.HasSpare());
+        reserved.Push(&value);
+    }
+    EXPECT_FALSE(reserved.HasSpare());
+    EXPECT_EQ(Drain(reserved), (std::vector<int>{1, 2, 3}));
+}
+
 TEST(DoubleQueue, PopOnTwoEmptyQueuesFlipsTheReadIndexAndFails)
 {
     DoubleQueue<int> queue;

@@ -188,6 +188,26 @@ TEST_F(LogFiles, ManyProducersLoseNothingAndKeepEachProducersOrder)
     EXPECT_EQ(next, std::vector<int>(kProducers, kPerProducer));
 }
 
+// Records are reused once written: a small reserve, more records than it holds, and messages
+// longer than a reused record's room must all come out whole.
+TEST_F(LogFiles, ReusedRecordsCarryTheirOwnMessages)
+{
+    Logger& logger = StartLogger();
+    logger.Writer().Reserve(8);
+    const std::string longText(3000, 'L');
+    for (int n = 0; n < 100; ++n)
+    {
+        Tarn::Log(logger, kBareLevel, "BARE", "%d %s", n, n % 10 == 0 ? longText.c_str() : "short");
+    }
+    StopLogger();
+    const auto lines = ReadLines(FileOf("20261214.bare"));
+    ASSERT_EQ(lines.size(), 100u);
+    for (int n = 0; n < 100; ++n)
+    {
+        EXPECT_EQ(lines[n], std::to_string(n) + " " + (n % 10 == 0 ? longText : "short"));
+    }
+}
+
 TEST_F(LogFiles, ASecondFileInfoForALevelIsRefusedAndTheFirstKept)
 {
     Logger& logger = StartLogger();
