@@ -365,6 +365,9 @@ bool XMLDocument::SetAttribute(uint32_t element, const char* name, const char* v
     else
     {
         insert = std::string(" ") + name + "=" + quoted;
+        // A stray quote can make the last token run over the closing "/>": stay before it.
+        if (IsEmptyElementTag(element))
+            begin = end = std::min<size_t>(begin, tag.size() - 2);
     }
 
     ElementRecord& r = index_[element];

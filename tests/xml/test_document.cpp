@@ -290,6 +290,19 @@ TEST(Editing, SetAttributeReplacesOrAddsAndShiftsFollowingRecords)
     TarnTest::ExpectIndexMatchesReparse(doc);
 }
 
+TEST(Editing, SetAttributeStaysBeforeTheClosingSlash)
+{
+    // Found by fuzzing: a stray quote made the new attribute land after the "/" of "/>".
+    XMLDocument doc("<a b\"/>");
+    ASSERT_TRUE(doc.FindElement("a"));
+    ASSERT_TRUE(doc.SetAttribute(doc.GetCurrent(), "k", "v"));
+    EXPECT_EQ(doc.GetText(), "<a b\" k=\"v\"/>");
+    ASSERT_TRUE(doc.AddElement("c", nullptr, Tarn::INSERT_AS_CHILD));
+    XMLDocument again(doc.GetText().c_str());
+    EXPECT_TRUE(again.IsWellFormed()) << doc.GetText();
+    TarnTest::ExpectIndexMatchesReparse(doc);
+}
+
 TEST(Editing, AddElementLayoutRules)
 {
     XMLDocument doc;
