@@ -291,6 +291,9 @@ std::string DecodeEntities(uint32_t flags, const char* text, int64_t length)
     if (text == nullptr)
         return out;
     const size_t size = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+    // Most values hold no reference: nothing to decode unless whitespace is to be folded.
+    if (!(flags & (DOC_TRIM_WHITESPACE | DOC_COLLAPSE_WHITESPACE)) && std::memchr(text, '&', size) == nullptr)
+        return std::string(text, size);
     out.reserve(size);
     const LeadBytes& lead = LeadBytes::Ansi();
     WhitespaceFolder folder(out, flags);
