@@ -254,16 +254,16 @@ TEST_F(LogFiles, OverlongPathIsRefusedWhileOtherLevelsAreWritten)
     logger_->Add({-1, std::string(250, 'x')}, 7, Tarn::LOG_PERIOD_DAY);
     ASSERT_TRUE(logger_->Writer().SetFolder(folder_));
     ASSERT_TRUE(logger_->Writer().Start());
-    TarnTest::LogCapture reports(*logger_);
-    testing::internal::CaptureStderr();
-
-    Tarn::Log(*logger_, 7, "LONG", "%s", "nowhere to go");
-    Tarn::Log(*logger_, Tarn::LOG_INFO, "INFO", "%s", "written");
-    ASSERT_TRUE(WaitForDropped(*logger_, 1));
-    testing::internal::GetCapturedStderr();
+    {
+        TarnTest::LogCapture reports(*logger_); // the report comes before the record counts as dropped
+        testing::internal::CaptureStderr();
+        Tarn::Log(*logger_, 7, "LONG", "%s", "nowhere to go");
+        Tarn::Log(*logger_, Tarn::LOG_INFO, "INFO", "%s", "written");
+        ASSERT_TRUE(WaitForDropped(*logger_, 1));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reports.Count("path longer than 259 characters"), 1u);
+    }
     StopLogger();
-
-    EXPECT_EQ(reports.Count("path longer than 259 characters"), 1u);
     EXPECT_EQ(ReadText(FileOf("20261214_13.info")), "13:59:59,999\twritten\n");
 }
 
