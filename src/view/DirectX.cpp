@@ -44,8 +44,7 @@ constexpr DeviceChoice DEVICE_CHOICES[] = {
 
 } // namespace
 
-DirectX::DirectX()
-    : textureManager_(new TextureManager(this)), text_(this, &sprite_), frameTimer_(frameRate_)
+DirectX::DirectX() : textureManager_(new TextureManager(this)), text_(this, &sprite_), frameTimer_(frameRate_)
 {
     modeManager_.Reset(new ModeManager(this));
     SetModeManager(modeManager_.Get());
@@ -78,7 +77,8 @@ bool DirectX::IsIdleWait()
 
 bool DirectX::Init(const std::string& name, float framesPerSecond)
 {
-    return Init(Tarn::WindowUtil::GetMainWindow(), Tarn::WindowUtil::GetMainWindowRect(), name, framesPerSecond);
+    return Init(Tarn::WindowUtil::GetMainWindow(), Tarn::WindowUtil::GetMainWindowRect(), name,
+                framesPerSecond);
 }
 
 bool DirectX::Init(Tarn::WindowHandle window, const Tarn::WindowRect& rect, const std::string& name,
@@ -239,7 +239,8 @@ bool DirectX::TakeOneMessage()
     {
         return false;
     }
-    if (!Tarn::WindowUtil::Dispatch(message.message, message.window, static_cast<unsigned int>(message.wParam),
+    if (!Tarn::WindowUtil::Dispatch(message.message, message.window,
+                                    static_cast<unsigned int>(message.wParam),
                                     static_cast<long>(message.lParam)))
     {
         Platform::TranslateMessage(message);
@@ -327,7 +328,8 @@ void DirectX::DrawFrame(float period)
     modeManager_->DrawSprites(period);
 }
 
-bool DirectX::DrawSprite(const Platform::Texture* texture, const Rect& source, float x, float y, uint8_t alpha)
+bool DirectX::DrawSprite(const Platform::Texture* texture, const Rect& source, float x, float y,
+                         uint8_t alpha)
 {
     const Platform::SourceRect rect{source.left, source.top, source.right, source.bottom};
     const Platform::Vector3 centre{0.0f, 0.0f, 0.0f};

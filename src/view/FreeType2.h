@@ -72,9 +72,9 @@ private:
     // Where the rendered bitmap goes in the glyph's cell, all in whole pixels.
     struct GlyphCell
     {
-        int32_t top = 0;    // the baseline lies five sixths of the vertical advance down the cell
+        int32_t top = 0; // the baseline lies five sixths of the vertical advance down the cell
         int32_t left = 0;
-        int32_t width = 0;  // the advance
+        int32_t width = 0; // the advance
         int32_t height = 0;
         int32_t rows = 0;
         int32_t columns = 0;

@@ -8,9 +8,7 @@
 namespace TarnView
 {
 
-TextureManager::TextureManager(DirectX* owner) : owner_(owner)
-{
-}
+TextureManager::TextureManager(DirectX* owner) : owner_(owner) {}
 
 TextureManager::~TextureManager()
 {
@@ -48,8 +46,8 @@ TextureInfo* TextureManager::Load(const std::string& name)
     std::unique_ptr<Platform::Texture> texture = LoadFile(name, COLOR_KEY, &info);
     if (!texture)
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_INFO, "INFO", "%s [%s] Not Find. Return NullTexture",
-                  "TarnView::TextureManager::Load", name.c_str());
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_INFO, "INFO",
+                  "%s [%s] Not Find. Return NullTexture", "TarnView::TextureManager::Load", name.c_str());
         return GetNullTexture();
     }
     TextureInfo& record = fileTextures_[name];

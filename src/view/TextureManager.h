@@ -61,7 +61,7 @@ private:
                                                 Platform::ImageInfo* info);
 
     std::unordered_map<std::string, TextureInfo> fileTextures_; // node-based: records never move
-    std::deque<TextureInfo> createdTextures_;                  // grows at the end: records never move
+    std::deque<TextureInfo> createdTextures_;                   // grows at the end: records never move
     TextureInfo* nullTexture_ = nullptr;
     DirectX* owner_;
 };

@@ -29,8 +29,8 @@ std::array<TexturedVertex, 4> Quad(float x, float y, float width, float height, 
             TexturedVertex{r, b, 0.5f, 1, color, 1, 1}, TexturedVertex{l, b, 0.5f, 1, color, 0, 1}};
 }
 
-std::unique_ptr<Platform::Texture> SolidTexture(Platform::RenderDevice& device, uint32_t width, uint32_t height,
-                                                uint32_t color)
+std::unique_ptr<Platform::Texture> SolidTexture(Platform::RenderDevice& device, uint32_t width,
+                                                uint32_t height, uint32_t color)
 {
     std::unique_ptr<Platform::Texture> texture = device.CreateTexture(width, height);
     Platform::LockedRect locked;
@@ -157,7 +157,8 @@ TEST(RenderDevice, ImageFilesOtherFormatsAndFailures)
 {
     HeadlessDevice headless;
     Platform::ImageInfo info;
-    std::unique_ptr<Platform::Texture> jpeg = headless.device->CreateTextureFromFile(DataPath("blue.jpg"), MAGENTA, &info);
+    std::unique_ptr<Platform::Texture> jpeg =
+        headless.device->CreateTextureFromFile(DataPath("blue.jpg"), MAGENTA, &info);
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(info.width, 16u);
     EXPECT_EQ(info.height, 8u);
@@ -167,14 +168,16 @@ TEST(RenderDevice, ImageFilesOtherFormatsAndFailures)
     EXPECT_LT(texel >> 16 & 0xFF, 0x10u);
 
     EXPECT_FALSE(headless.device->CreateTextureFromFile(DataPath("missing.png"), MAGENTA, &info));
-    EXPECT_FALSE(headless.device->CreateTextureFromFile(std::string(TARN_TEST_DATA) + "/render", MAGENTA, nullptr));
+    EXPECT_FALSE(
+        headless.device->CreateTextureFromFile(std::string(TARN_TEST_DATA) + "/render", MAGENTA, nullptr));
     EXPECT_FALSE(headless.device->CreateTexture(0, 16));
 }
 
 TEST(RenderDevice, KeyedTextureDrawsMagentaAsTransparent)
 {
     HeadlessDevice headless;
-    std::unique_ptr<Platform::Texture> texture = headless.device->CreateTextureFromFile(DataPath("keyed.png"), MAGENTA, nullptr);
+    std::unique_ptr<Platform::Texture> texture =
+        headless.device->CreateTextureFromFile(DataPath("keyed.png"), MAGENTA, nullptr);
     ASSERT_TRUE(texture);
     EnableAlphaBlend(*headless.device);
     headless.device->SetTexture(0, texture.get());
@@ -215,18 +218,21 @@ TEST(RenderDevice, BlendingStateDecidesWhatTransparentTexelsDo)
     headless.device->SetTexture(0, texture.get());
     const auto quad = Quad(0, 0, 8, 8);
 
-    const uint32_t opaque = headless.Frame(WHITE, [&] { headless.device->DrawTriangleFan(quad.data(), 2); }).At(4, 4);
+    const uint32_t opaque =
+        headless.Frame(WHITE, [&] { headless.device->DrawTriangleFan(quad.data(), 2); }).At(4, 4);
     EXPECT_EQ(opaque, BLACK) << "without blending the texel replaces the target";
 
     EnableAlphaBlend(*headless.device);
-    const uint32_t blended = headless.Frame(WHITE, [&] { headless.device->DrawTriangleFan(quad.data(), 2); }).At(4, 4);
+    const uint32_t blended =
+        headless.Frame(WHITE, [&] { headless.device->DrawTriangleFan(quad.data(), 2); }).At(4, 4);
     EXPECT_NEAR(int(blended & 0xFF), 0x7F, 2) << "half-transparent black over white is grey";
 }
 
 TEST(RenderDevice, AlphaTestWithoutBlendingKeepsTransparentTexelsOff)
 {
     HeadlessDevice headless;
-    std::unique_ptr<Platform::Texture> texture = headless.device->CreateTextureFromFile(DataPath("keyed.png"), MAGENTA, nullptr);
+    std::unique_ptr<Platform::Texture> texture =
+        headless.device->CreateTextureFromFile(DataPath("keyed.png"), MAGENTA, nullptr);
     headless.device->SetRenderState(Platform::RS_ALPHATESTENABLE, 1);
     headless.device->SetRenderState(Platform::RS_ALPHAFUNC, Platform::CMP_NOTEQUAL);
     headless.device->SetRenderState(Platform::RS_ALPHAREF, 0);
@@ -288,18 +294,21 @@ TEST(RenderDevice, StatesAreStoredAndReadBack)
         uint32_t state;
         uint32_t value;
     };
-    for (const Case& c : {Case{Platform::RS_CULLMODE, Platform::CULL_NONE}, Case{Platform::RS_LIGHTING, 0},
-                          Case{Platform::RS_ZENABLE, 0}, Case{Platform::RS_ALPHATESTENABLE, 1},
-                          Case{Platform::RS_ALPHAFUNC, Platform::CMP_NOTEQUAL}, Case{Platform::RS_ALPHAREF, 0}})
+    for (const Case& c :
+         {Case{Platform::RS_CULLMODE, Platform::CULL_NONE}, Case{Platform::RS_LIGHTING, 0},
+          Case{Platform::RS_ZENABLE, 0}, Case{Platform::RS_ALPHATESTENABLE, 1},
+          Case{Platform::RS_ALPHAFUNC, Platform::CMP_NOTEQUAL}, Case{Platform::RS_ALPHAREF, 0}})
     {
         ASSERT_EQ(device.SetRenderState(c.state, c.value), Platform::RENDER_OK);
         ASSERT_EQ(device.GetRenderState(c.state, value), Platform::RENDER_OK);
         EXPECT_EQ(value, c.value) << "state " << c.state;
     }
-    EXPECT_EQ(device.SetTextureStageState(0, Platform::TSS_ALPHAOP, Platform::TOP_MODULATE), Platform::RENDER_OK);
+    EXPECT_EQ(device.SetTextureStageState(0, Platform::TSS_ALPHAOP, Platform::TOP_MODULATE),
+              Platform::RENDER_OK);
     EXPECT_EQ(device.GetTextureStageState(0, Platform::TSS_ALPHAOP, value), Platform::RENDER_OK);
     EXPECT_EQ(value, Platform::TOP_MODULATE);
-    EXPECT_EQ(device.SetSamplerState(0, Platform::SAMP_MINFILTER, Platform::TEXF_LINEAR), Platform::RENDER_OK);
+    EXPECT_EQ(device.SetSamplerState(0, Platform::SAMP_MINFILTER, Platform::TEXF_LINEAR),
+              Platform::RENDER_OK);
     EXPECT_EQ(device.GetSamplerState(0, Platform::SAMP_MINFILTER, value), Platform::RENDER_OK);
     EXPECT_EQ(value, Platform::TEXF_LINEAR);
     device.SetFVF(Platform::FVF_TEXTURED_VERTEX);
@@ -338,7 +347,8 @@ TEST(RenderDevice, LockingTexels)
 TEST(RenderDevice, SpriteBatchDrawsSourceRectanglesModulatedAtPixelPositions)
 {
     HeadlessDevice headless;
-    std::unique_ptr<Platform::Texture> texture = headless.device->CreateTextureFromFile(DataPath("keyed.png"), MAGENTA, nullptr);
+    std::unique_ptr<Platform::Texture> texture =
+        headless.device->CreateTextureFromFile(DataPath("keyed.png"), MAGENTA, nullptr);
     std::unique_ptr<Platform::SpriteBatch> sprite = headless.device->CreateSpriteBatch();
     const Platform::SourceRect rightHalf{2, 0, 4, 2};
     const Platform::Vector3 centre{0, 0, 0};
@@ -346,15 +356,19 @@ TEST(RenderDevice, SpriteBatchDrawsSourceRectanglesModulatedAtPixelPositions)
     EXPECT_EQ(sprite->Draw(texture.get(), nullptr, nullptr, &position, WHITE), Platform::RENDER_INVALID_CALL)
         << "drawing needs an open batch";
 
-    const Platform::CapturedFrame& frame = headless.Frame(WHITE, [&] {
-        ASSERT_EQ(sprite->Begin(Platform::SPRITE_ALPHABLEND), Platform::RENDER_OK);
-        EXPECT_EQ(sprite->Begin(Platform::SPRITE_ALPHABLEND), Platform::RENDER_INVALID_CALL);
-        EXPECT_EQ(sprite->Draw(texture.get(), &rightHalf, &centre, &position, WHITE), Platform::RENDER_OK);
-        const Platform::Vector3 below{30, 50, 0};
-        EXPECT_EQ(sprite->Draw(texture.get(), nullptr, nullptr, &below, 0x80FFFFFF), Platform::RENDER_OK);
-        EXPECT_EQ(sprite->Draw(nullptr, nullptr, nullptr, &below, WHITE), Platform::RENDER_INVALID_CALL);
-        EXPECT_EQ(sprite->End(), Platform::RENDER_OK);
-    });
+    const Platform::CapturedFrame& frame = headless.Frame(
+        WHITE,
+        [&]
+        {
+            ASSERT_EQ(sprite->Begin(Platform::SPRITE_ALPHABLEND), Platform::RENDER_OK);
+            EXPECT_EQ(sprite->Begin(Platform::SPRITE_ALPHABLEND), Platform::RENDER_INVALID_CALL);
+            EXPECT_EQ(sprite->Draw(texture.get(), &rightHalf, &centre, &position, WHITE),
+                      Platform::RENDER_OK);
+            const Platform::Vector3 below{30, 50, 0};
+            EXPECT_EQ(sprite->Draw(texture.get(), nullptr, nullptr, &below, 0x80FFFFFF), Platform::RENDER_OK);
+            EXPECT_EQ(sprite->Draw(nullptr, nullptr, nullptr, &below, WHITE), Platform::RENDER_INVALID_CALL);
+            EXPECT_EQ(sprite->End(), Platform::RENDER_OK);
+        });
     EXPECT_EQ(frame.At(30, 40), WHITE) << "the keyed texel of the right half";
     EXPECT_EQ(frame.At(31, 40), BLUE);
     EXPECT_EQ(frame.At(30, 41), WHITE);

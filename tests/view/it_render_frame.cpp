@@ -108,7 +108,8 @@ TEST(RenderFrame, DrawSpriteDrawsTheSourceRectangleWithItsAlpha)
     bool drawn = false;
     mode.onDrawSprites = [&]
     {
-        drawn = headless.renderer.DrawSprite(keyed->texture.get(), Platform::Rect{0, 0, 4, 2}, 100.0f, 50.0f, 255);
+        drawn = headless.renderer.DrawSprite(keyed->texture.get(), Platform::Rect{0, 0, 4, 2}, 100.0f, 50.0f,
+                                             255);
         headless.renderer.DrawSprite(keyed->texture.get(), Platform::Rect{1, 0, 2, 1}, 200.0f, 50.0f, 0x80);
     };
     headless.RunFrame();
@@ -127,7 +128,9 @@ TEST(RenderFrame, DrawSpriteFailureLogsItsArguments)
     TarnTest::LogCapture log;
     ProbeMode& mode = headless.AddProbeMode();
     bool drawn = true;
-    mode.onDrawSprites = [&] { drawn = headless.renderer.DrawSprite(nullptr, Platform::Rect{1, 2, 3, 4}, 5.9f, 6.2f, 7); };
+    mode.onDrawSprites = [&] {
+        drawn = headless.renderer.DrawSprite(nullptr, Platform::Rect{1, 2, 3, 4}, 5.9f, 6.2f, 7);
+    };
     headless.RunFrame();
     EXPECT_FALSE(drawn);
     const auto lines = log.Lines();
@@ -164,8 +167,9 @@ TEST(RenderFrame, LossThatTakesTheDeviceMakesANewOneAndReloadsTextures)
     TarnView::TextureManager& textures = *headless.renderer.GetTextureManager();
     TarnView::TextureInfo* keyed = textures.Load(DataPath("keyed.png"));
     ProbeMode& mode = headless.AddProbeMode();
-    mode.onDrawSprites = [&]
-    { headless.renderer.DrawSprite(keyed->texture.get(), Platform::Rect{0, 0, 4, 2}, 10.0f, 10.0f, 255); };
+    mode.onDrawSprites = [&] {
+        headless.renderer.DrawSprite(keyed->texture.get(), Platform::Rect{0, 0, 4, 2}, 10.0f, 10.0f, 255);
+    };
     headless.RunFrame();
     headless.renderer.GetDevice()->SimulateLoss(false);
 

@@ -180,7 +180,8 @@ struct HeadlessRenderer
 
     HeadlessRenderer() : window(WIDTH, HEIGHT), previousClock(Platform::SetClock(&clock))
     {
-        initialised = renderer.Init(window.Handle(), Platform::Rect{0, 0, WIDTH, HEIGHT}, "RenderTest", 60.0f);
+        initialised =
+            renderer.Init(window.Handle(), Platform::Rect{0, 0, WIDTH, HEIGHT}, "RenderTest", 60.0f);
     }
     ~HeadlessRenderer()
     {

@@ -137,13 +137,17 @@ TEST_F(TextTest, KoreanStringPutsEachGlyphAtThePenAdvancedByTheWidthsBefore)
     ASSERT_GT(han.width, 10);
 
     bool drawn = false;
-    const Platform::CapturedFrame both = FrameOf([&] { drawn = text.DrawText(hangeul, {10, 20}, 20, BLACK); });
+    const Platform::CapturedFrame both = FrameOf(
+        [&] {
+            drawn = text.DrawText(hangeul, {10, 20}, 20, BLACK);
+        });
     EXPECT_TRUE(drawn);
-    const Platform::CapturedFrame apart = FrameOf([&]
-    {
-        text.DrawText(Cp949("한"), {10, 20}, 20, BLACK);
-        text.DrawText(Cp949("글"), {10 + han.width, 20}, 20, BLACK);
-    });
+    const Platform::CapturedFrame apart = FrameOf(
+        [&]
+        {
+            text.DrawText(Cp949("한"), {10, 20}, 20, BLACK);
+            text.DrawText(Cp949("글"), {10 + han.width, 20}, 20, BLACK);
+        });
     EXPECT_EQ(both.pixels, apart.pixels);
 
     const auto [first, last] = InkColumns(both, 0, int(both.width));
@@ -248,8 +252,8 @@ TEST_F(TextTest, SplitLinesBreaksWhenTheNextCharacterWouldReachTheBoxWidth)
         std::vector<int32_t> widths;
     };
     const std::u16string four(4, GA);
-    for (const Case& c : {Case{size30, four, {90, 30}}, Case{size50, four.substr(0, 2), {50, 50}},
-                          Case{size30, u"", {0}}})
+    for (const Case& c :
+         {Case{size30, four, {90, 30}}, Case{size50, four.substr(0, 2), {50, 50}}, Case{size30, u"", {0}}})
     {
         const auto lines = text.SplitLines(c.text, c.size, box);
         std::vector<int32_t> widths;
@@ -271,7 +275,10 @@ TEST_F(TextTest, BoxLinesAreCentredOnHalfTheBoxWidth)
     ASSERT_GT(size30, 0);
     const std::string two = Cp949("가나");
     const TarnView::Rect box{500, 500, 600, 600}; // 100 wide; its left and top place nothing
-    const Platform::CapturedFrame boxed = FrameOf([&] { text.DrawTextBox({10, 40}, size30, two, box, BLACK); });
+    const Platform::CapturedFrame boxed = FrameOf(
+        [&] {
+            text.DrawTextBox({10, 40}, size30, two, box, BLACK);
+        });
     const Platform::CapturedFrame plain = FrameOf([&] { text.DrawText(two, {30, 40}, size30, BLACK); });
     ASSERT_EQ(text.GetGlyph(u'\uB098', size30)->width, 30);
     EXPECT_EQ(boxed.pixels, plain.pixels) << "a 60-pixel line at 10 + 50 - 30 = 30";
@@ -286,11 +293,12 @@ TEST_F(TextTest, NextBoxLineStartsTheCellHeightAndATenthLower)
     const TarnView::Rect box{0, 0, width + 1, 100}; // one character per line
     const int32_t x = 50 + (width + 1) / 2 - width / 2;
     const Platform::CapturedFrame boxed = FrameOf([&] { text.DrawTextBox({50, 30}, size, two, box, BLACK); });
-    const Platform::CapturedFrame plain = FrameOf([&]
-    {
-        text.DrawText(Cp949("가"), {x, 30}, size, BLACK);
-        text.DrawText(Cp949("가"), {x, 30 + 22}, size, BLACK);
-    });
+    const Platform::CapturedFrame plain = FrameOf(
+        [&]
+        {
+            text.DrawText(Cp949("가"), {x, 30}, size, BLACK);
+            text.DrawText(Cp949("가"), {x, 30 + 22}, size, BLACK);
+        });
     EXPECT_EQ(boxed.pixels, plain.pixels) << "20 + ceil(20 * 0.1) = 22";
 }
 
@@ -300,7 +308,7 @@ TEST_F(TextTest, GlyphsDrawAgainOnANewDevice)
     auto draw = [&] { text.DrawText(line, {8, 8}, 20, BLACK); };
     const Platform::CapturedFrame before = FrameOf(draw);
     headless.renderer.GetDevice()->SimulateLoss(false);
-    headless.RunFrame(); // lost: skipped
+    headless.RunFrame();                                 // lost: skipped
     const Platform::CapturedFrame after = FrameOf(draw); // reset fails: new device, glyphs restored
     EXPECT_NE(InkColumns(after, 0, int(after.width)).first, -1);
     EXPECT_EQ(before.pixels, after.pixels);
@@ -308,13 +316,14 @@ TEST_F(TextTest, GlyphsDrawAgainOnANewDevice)
 
 TEST_F(TextTest, KoreanScreenshot)
 {
-    FrameOf([&]
-    {
-        text.DrawText(Cp949("올베인: 한글 텍스트 렌더링"), {10, 10}, 20, BLACK);
-        text.DrawText(Cp949("가나다라마바사 아자차카타파하"), {10, 40}, 16, 0xFF2040C0);
-        text.DrawTextBox({10, 80}, 20, Cp949("상자 안에서 가운데로 맞추어 줄을 바꾸는 긴 문장입니다."),
-                         {0, 0, 300, 100}, 0xFFC02020);
-    });
+    FrameOf(
+        [&]
+        {
+            text.DrawText(Cp949("올베인: 한글 텍스트 렌더링"), {10, 10}, 20, BLACK);
+            text.DrawText(Cp949("가나다라마바사 아자차카타파하"), {10, 40}, 16, 0xFF2040C0);
+            text.DrawTextBox({10, 80}, 20, Cp949("상자 안에서 가운데로 맞추어 줄을 바꾸는 긴 문장입니다."),
+                             {0, 0, 300, 100}, 0xFFC02020);
+        });
     TempFolder folder("text");
     ASSERT_TRUE(headless.renderer.SaveScreenshot(folder.File("korean.png")));
     EXPECT_NE(InkColumns(headless.LastFrame(), 0, int(headless.LastFrame().width)).first, -1);

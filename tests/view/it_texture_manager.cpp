@@ -83,7 +83,8 @@ TEST_F(TextureManagerTest, MissingFileGivesTheNullTextureAndOneLinePerRequest)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].level, Tarn::LOG_INFO);
     EXPECT_EQ(lines[0].category, "INFO");
-    EXPECT_EQ(lines[0].message, "TarnView::TextureManager::Load [" + missing + "] Not Find. Return NullTexture");
+    EXPECT_EQ(lines[0].message,
+              "TarnView::TextureManager::Load [" + missing + "] Not Find. Return NullTexture");
 }
 
 TEST_F(TextureManagerTest, UnloadKeepsTheRecordWithoutTexture)

@@ -41,9 +41,7 @@ int FontLibrary::Create(std::unique_ptr<FontLibrary>& out)
     return FONT_OK;
 }
 
-FontLibrary::FontLibrary(std::shared_ptr<Detail::FontLibraryState> state) : state_(std::move(state))
-{
-}
+FontLibrary::FontLibrary(std::shared_ptr<Detail::FontLibraryState> state) : state_(std::move(state)) {}
 
 FontLibrary::~FontLibrary() = default;
 
@@ -60,9 +58,7 @@ struct FontFace::Impl
     }
 };
 
-FontFace::FontFace(std::unique_ptr<Impl> impl) : impl_(std::move(impl))
-{
-}
+FontFace::FontFace(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 FontFace::~FontFace() = default;
 
@@ -94,8 +90,8 @@ int FontFace::LoadAndRender(uint32_t codePoint)
 GlyphMetrics FontFace::Metrics() const
 {
     const FT_Glyph_Metrics& m = impl_->face->glyph->metrics;
-    return GlyphMetrics{int32_t(m.width),        int32_t(m.height),       int32_t(m.horiBearingX),
-                        int32_t(m.horiBearingY), int32_t(m.horiAdvance),  int32_t(m.vertBearingX),
+    return GlyphMetrics{int32_t(m.width),        int32_t(m.height),      int32_t(m.horiBearingX),
+                        int32_t(m.horiBearingY), int32_t(m.horiAdvance), int32_t(m.vertBearingX),
                         int32_t(m.vertBearingY), int32_t(m.vertAdvance)};
 }
 

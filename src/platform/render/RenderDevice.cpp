@@ -289,14 +289,15 @@ std::unique_ptr<Texture> RenderDevice::CreateTexture(uint32_t width, uint32_t he
 }
 
 std::unique_ptr<Texture> RenderDevice::CreateTextureFromFile(const std::string& path, uint32_t colorKey,
-                                                            ImageInfo* info)
+                                                             ImageInfo* info)
 {
     ArgbImage image;
     if (!LoadArgbImage(path, colorKey, image))
     {
         return nullptr;
     }
-    std::unique_ptr<Texture> texture = MakeTexture(context_, image.width, image.height, std::move(image.pixels));
+    std::unique_ptr<Texture> texture =
+        MakeTexture(context_, image.width, image.height, std::move(image.pixels));
     if (texture && info)
     {
         *info = ImageInfo{image.width, image.height, 1, 1,
@@ -464,9 +465,8 @@ RenderResult RenderDevice::DrawTriangleFan(const TexturedVertex* vertices, uint3
     for (uint32_t i = 0; i < vertexCount; ++i)
     {
         const TexturedVertex& v = vertices[i];
-        geometry[i] = SDL_Vertex{{v.x + PIXEL_CENTRE_OFFSET, v.y + PIXEL_CENTRE_OFFSET},
-                                 Detail::ToSdlColor(v.color),
-                                 {v.u, v.v}};
+        geometry[i] = SDL_Vertex{
+            {v.x + PIXEL_CENTRE_OFFSET, v.y + PIXEL_CENTRE_OFFSET}, Detail::ToSdlColor(v.color), {v.u, v.v}};
     }
     auto& indices = context_->indices;
     indices.clear();

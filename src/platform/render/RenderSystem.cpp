@@ -42,7 +42,8 @@ uint32_t RendererFlagsFor(uint32_t deviceType)
 
 bool NamesOneVertexProcessing(uint32_t behaviour)
 {
-    const uint32_t processing = behaviour & (CREATE_SOFTWARE_VERTEXPROCESSING | CREATE_HARDWARE_VERTEXPROCESSING);
+    const uint32_t processing =
+        behaviour & (CREATE_SOFTWARE_VERTEXPROCESSING | CREATE_HARDWARE_VERTEXPROCESSING);
     return processing == CREATE_SOFTWARE_VERTEXPROCESSING || processing == CREATE_HARDWARE_VERTEXPROCESSING;
 }
 

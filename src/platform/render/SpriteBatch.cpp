@@ -26,9 +26,7 @@ SDL_Rect ClipToTexture(const SourceRect& source, const Texture& texture)
 
 } // namespace
 
-SpriteBatch::SpriteBatch(std::shared_ptr<Detail::DeviceContext> context) : context_(std::move(context))
-{
-}
+SpriteBatch::SpriteBatch(std::shared_ptr<Detail::DeviceContext> context) : context_(std::move(context)) {}
 
 RenderResult SpriteBatch::Begin(uint32_t flags)
 {
