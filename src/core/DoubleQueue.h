@@ -39,12 +39,16 @@ public:
     // queue is tried once; false when both were empty.
     bool Pop(T& out)
     {
-        const uint8_t read = readIndex_.load();
-        ScopedLock hold(locks_[read]);
-        if (TakeFront(read, out))
         {
-            return true;
+            const uint8_t read = readIndex_.load();
+            ScopedLock hold(locks_[read]);
+            if (TakeFront(read, out))
+            {
+                return true;
+            }
         }
+        // The read lock is left before the swap, so that two locks are only ever held together
+        // in the order 0, 1 (the one consumer is the only one that pops, so nothing is lost).
         Swap();
         const uint8_t next = readIndex_.load();
         ScopedLock holdNext(locks_[next]);
