@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the XML fuzz target with clang in its own build folders and runs it for FUZZ_SECONDS
-# (default 600) on one job, with a corpus seeded from tests/data/xml. Crashes land in build-fuzz/artifacts/.
+# (default 600) on one job, with a corpus seeded from tests/data/xml (FUZZ_ARGS: more libFuzzer
+# options). Crashes land in build-fuzz/artifacts/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-600}
@@ -24,4 +25,4 @@ for seed in "$root"/tests/data/xml/*; do
 done
 
 "$libs/target/fuzz_xml" "$corpus" -max_total_time="$seconds" -max_len=65536 \
-  -timeout=20 -rss_limit_mb=4096 -artifact_prefix="$libs/artifacts/" -print_final_stats=1
+  -timeout=20 -rss_limit_mb=4096 -artifact_prefix="$libs/artifacts/" -print_final_stats=1 ${FUZZ_ARGS:-}
