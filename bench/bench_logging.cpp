@@ -285,6 +285,11 @@ BENCHMARK(BM_SpdlogAsync);
 
 int main(int argc, char** argv)
 {
+    // The global logger (which Thread::Start reports to) writes its ".\Log\" there, not beside
+    // whatever folder the benchmark was started from. It lives until exit, so the folder stays.
+    const fs::path workingFolder = fs::temp_directory_path() / "tarn-bench-logging";
+    fs::create_directories(workingFolder);
+    Platform::SetCurrentDir(Platform::FromOsPath(workingFolder.string()));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
     {
