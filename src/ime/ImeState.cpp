@@ -98,12 +98,13 @@ uint32_t ImeState::CandidatePageSize() const
 
 std::u16string ImeState::Candidate(uint32_t index) const
 {
-    if (index >= CandidateCount())
+    const size_t offsetAt = 24 + 4 * size_t{index};
+    if (index >= CandidateCount() || candidates.size() < offsetAt + 4)
     {
         return {};
     }
     std::u16string text;
-    for (size_t at = CandidateField(24 + 4 * size_t{index}); at + 1 < candidates.size(); at += 2)
+    for (size_t at = CandidateField(offsetAt); at + 1 < candidates.size(); at += 2)
     {
         const char16_t unit = static_cast<char16_t>(candidates[at] | candidates[at + 1] << 8);
         if (unit == 0)

@@ -51,6 +51,21 @@ bool PostComposition(WindowHandle window, const CompositionParts& parts, uint32_
     return PostMessage(window, WM_IME_COMPOSITION, Detail::RememberPosted(parts), changes);
 }
 
+// WM_IME_STARTCOMPOSITION unless a composition is open.
+bool OpenComposition(WindowHandle window)
+{
+    Detail::ContextState& state = Context();
+    if (!state.composing)
+    {
+        if (!PostMessage(window, WM_IME_STARTCOMPOSITION, 0, 0))
+        {
+            return false;
+        }
+        state.composing = true;
+    }
+    return true;
+}
+
 bool IsPlainAscii(const std::string& text)
 {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x80; });
@@ -82,15 +97,11 @@ bool OnTextEvent(const TextInputEvent& event)
 
 bool ImeCompose(WindowHandle window, std::string_view utf8, int targetStart, int targetLength)
 {
-    Detail::ContextState& state = Context();
-    if (!state.composing)
+    if (!OpenComposition(window))
     {
-        if (!PostMessage(window, WM_IME_STARTCOMPOSITION, 0, 0))
-        {
-            return false;
-        }
-        state.composing = true;
+        return false;
     }
+    Detail::ContextState& state = Context();
     state.current.composition = FromUtf8(utf8);
     state.current.attributes = ClauseAttributes(state.current.composition, targetStart, targetLength);
     return PostComposition(window, state.current, GCS_COMPSTR | GCS_COMPATTR);
@@ -103,6 +114,20 @@ bool ImeCommit(WindowHandle window, std::string_view utf8)
     CompositionParts parts;
     parts.result = FromUtf8(utf8);
     return PostComposition(window, parts, GCS_COMPSTR | GCS_COMPATTR | GCS_RESULTSTR) && ImeEnd(window);
+}
+
+bool ImeCommitAndCompose(WindowHandle window, std::string_view resultUtf8, std::string_view compositionUtf8)
+{
+    if (!OpenComposition(window))
+    {
+        return false;
+    }
+    Detail::ContextState& state = Context();
+    state.current.composition = FromUtf8(compositionUtf8);
+    state.current.attributes = ClauseAttributes(state.current.composition, 0, 0);
+    CompositionParts parts = state.current;
+    parts.result = FromUtf8(resultUtf8);
+    return PostComposition(window, parts, GCS_COMPSTR | GCS_COMPATTR | GCS_RESULTSTR);
 }
 
 bool ImeEnd(WindowHandle window)

@@ -16,6 +16,9 @@ namespace Platform
 bool ImeCompose(WindowHandle window, std::string_view utf8, int targetStart = 0, int targetLength = 0);
 // The text becomes the result (the composition empties), then the composition ends.
 bool ImeCommit(WindowHandle window, std::string_view utf8);
+// One composition message with both: the result, and the composition that follows it (a Korean IME
+// finishing one syllable as the next begins). The composition stays open.
+bool ImeCommitAndCompose(WindowHandle window, std::string_view resultUtf8, std::string_view compositionUtf8);
 // WM_IME_ENDCOMPOSITION.
 bool ImeEnd(WindowHandle window);
 bool IsImeComposing();
