@@ -266,6 +266,11 @@ void Translate(const SDL_Event& event)
         TranslateText(TargetWindow(event.edit.windowID), event.edit.text, true, event.edit.start,
                       event.edit.length);
         break;
+    case SDL_TEXTEDITING_EXT: // a composition too long for the event's own buffer; ours to free
+        TranslateText(TargetWindow(event.editExt.windowID), event.editExt.text ? event.editExt.text : "",
+                      true, event.editExt.start, event.editExt.length);
+        SDL_free(event.editExt.text);
+        break;
     case SDL_QUIT:
         TranslateQuit();
         break;
@@ -323,6 +328,7 @@ bool AcquireVideo()
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1"); // whole compositions, however long
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         return false;

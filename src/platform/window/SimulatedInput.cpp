@@ -170,6 +170,20 @@ bool SimulateTextEditing(WindowHandle window, const std::string& utf8, int start
         return false;
     }
     SDL_Event event{};
+    if (utf8.size() >= sizeof(event.edit.text)) // as SDL sends a long composition: a copy to free
+    {
+        event.type = SDL_TEXTEDITING_EXT;
+        event.editExt.windowID = windowId;
+        event.editExt.text = SDL_strdup(utf8.c_str());
+        event.editExt.start = start;
+        event.editExt.length = length;
+        const bool pushed = Push(event);
+        if (!pushed)
+        {
+            SDL_free(event.editExt.text);
+        }
+        return pushed;
+    }
     event.type = SDL_TEXTEDITING;
     event.edit.windowID = windowId;
     CopyText(event.edit.text, utf8);
