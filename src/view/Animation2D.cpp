@@ -21,8 +21,8 @@ float Between(float from, float to, float t)
 
 Quad Between(const Quad& from, const Quad& to, float t)
 {
-    return Quad{Between(from.left, to.left, t), Between(from.top, to.top, t), Between(from.right, to.right, t),
-                Between(from.bottom, to.bottom, t)};
+    return Quad{Between(from.left, to.left, t), Between(from.top, to.top, t),
+                Between(from.right, to.right, t), Between(from.bottom, to.bottom, t)};
 }
 
 Color4 Between(const Color4& from, const Color4& to, float t)
@@ -81,7 +81,8 @@ bool Animation2D::Load(const std::string& path, DirectX* owner)
     std::vector<std::string> textures;
     if (!Crop::ReadAni(table, path, textures))
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "Crop::ReadAni() Failed. %s", path.c_str());
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "Crop::ReadAni() Failed. %s",
+                  path.c_str());
         return false;
     }
     layers_.clear();
@@ -135,9 +136,10 @@ bool Animation2D::IsPlaying()
     {
         return false;
     }
-    return std::any_of(layers_.begin(), layers_.end(), [](const Layer& layer) {
-        return layer.loopCounter != layer.loopLimit || layer.current != layer.LastFrame();
-    });
+    return std::any_of(layers_.begin(), layers_.end(),
+                       [](const Layer& layer) {
+                           return layer.loopCounter != layer.loopLimit || layer.current != layer.LastFrame();
+                       });
 }
 
 void Animation2D::Rewind()

@@ -41,8 +41,9 @@ struct BoundFrame
                reader.BindAttrib("CutTop", cutTop) && reader.BindAttrib("CutRight", cutRight) &&
                reader.BindAttrib("CutBottom", cutBottom) && reader.BindAttrib("Left", left) &&
                reader.BindAttrib("Top", top) && reader.BindAttrib("Right", right) &&
-               reader.BindAttrib("Bottom", bottom) && reader.BindAttrib("R", r) && reader.BindAttrib("G", g) &&
-               reader.BindAttrib("B", b) && reader.BindAttrib("A", a) && reader.BindAttrib("Rotate", rotate);
+               reader.BindAttrib("Bottom", bottom) && reader.BindAttrib("R", r) &&
+               reader.BindAttrib("G", g) && reader.BindAttrib("B", b) && reader.BindAttrib("A", a) &&
+               reader.BindAttrib("Rotate", rotate);
     }
 
     FrameInfo Record() const
@@ -239,21 +240,22 @@ bool Crop::Generate()
     layers_.clear();
     if (cutWidth_ <= 0 || cutHeight_ <= 0)
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s Cut size [%d x %d] is not positive.",
-                  "TarnView::Crop::Generate", cutWidth_, cutHeight_);
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+                  "%s Cut size [%d x %d] is not positive.", "TarnView::Crop::Generate", cutWidth_,
+                  cutHeight_);
         return false;
     }
     const int32_t firstColumn = x_ / cutWidth_;
     const int32_t endColumn = width_ / cutWidth_;
     const int32_t firstRow = y_ / cutHeight_;
     const int32_t endRow = height_ / cutHeight_;
-    const int64_t cells =
-        std::max<int64_t>(0, int64_t(endColumn) - firstColumn) * std::max<int64_t>(0, int64_t(endRow) - firstRow);
+    const int64_t cells = std::max<int64_t>(0, int64_t(endColumn) - firstColumn) *
+                          std::max<int64_t>(0, int64_t(endRow) - firstRow);
     if (cells > MAX_GENERATED_FRAMES)
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s Grid of [%lld] cells exceeds [%lld].",
-                  "TarnView::Crop::Generate", static_cast<long long>(cells),
-                  static_cast<long long>(MAX_GENERATED_FRAMES));
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+                  "%s Grid of [%lld] cells exceeds [%lld].", "TarnView::Crop::Generate",
+                  static_cast<long long>(cells), static_cast<long long>(MAX_GENERATED_FRAMES));
         return false;
     }
     const bool byColumns = direction_ == "V";

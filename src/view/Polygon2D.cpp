@@ -64,8 +64,8 @@ bool Polygon2D::LoadTexture(const std::string& name)
     texture_ = manager->Load(name);
     if (texture_ == manager->GetNullTexture())
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s [%s] Not Load. this is NullTexture.",
-                  "TarnView::Polygon2D::LoadTexture", name.c_str());
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+                  "%s [%s] Not Load. this is NullTexture.", "TarnView::Polygon2D::LoadTexture", name.c_str());
     }
     width_ = texture_->width;
     height_ = texture_->height;
@@ -177,7 +177,8 @@ bool Polygon2D::Arrange(const Quad& cut, const Quad& destination, float angle)
         vertices_[i].u = uv[i][0];
         vertices_[i].v = uv[i][1];
     }
-    return angle == 0 && destination.right == w && destination.bottom == h && cut.right == w && cut.bottom == h;
+    return angle == 0 && destination.right == w && destination.bottom == h && cut.right == w &&
+           cut.bottom == h;
 }
 
 void Polygon2D::Draw(const Quad& cut, const Quad& destination, float angle)

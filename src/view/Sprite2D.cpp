@@ -57,8 +57,8 @@ Rect Sprite2D::GetRect() const
         return Rect{};
     }
     const Quad& destination = layers_.front().frames.front().GetDestination();
-    return Rect{TruncateToInt(destination.left), TruncateToInt(destination.top), TruncateToInt(destination.right),
-                TruncateToInt(destination.bottom)};
+    return Rect{TruncateToInt(destination.left), TruncateToInt(destination.top),
+                TruncateToInt(destination.right), TruncateToInt(destination.bottom)};
 }
 
 bool Sprite2D::NextFrame(uint16_t layer, int32_t ticks)

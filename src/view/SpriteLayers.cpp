@@ -16,8 +16,8 @@ bool IsUsableLayerNumber(int32_t layer, const char* operation, const std::string
     {
         return true;
     }
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s [%s] Layer [%d] out of range 0 to %d.",
-              operation, path.c_str(), layer, MAX_LAYER_NUMBER);
+    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+              "%s [%s] Layer [%d] out of range 0 to %d.", operation, path.c_str(), layer, MAX_LAYER_NUMBER);
     return false;
 }
 

@@ -205,13 +205,14 @@ protected:
 TEST_F(AnimationFiles, LoadPlacesRecordsAtTheirKeyFramesAndPlaysFromTheStart)
 {
     const std::string path = folder_.Write(
-        "Walk.ani", "<Animation>\n"
-                    "<LayerInfo Layer=\"0\" TextureName=\"Walk.png\">\n"
-                    "<FrameInfo Frame=\"0\" CutRight=\"32\" CutBottom=\"48\" Right=\"32\" Bottom=\"48\" A=\"255\"/>\n"
-                    "<FrameInfo Frame=\"8\" CutLeft=\"32\" CutRight=\"64\" Left=\"16\"/>\n"
-                    "</LayerInfo>\n"
-                    "<LayerInfo Layer=\"2\"><FrameInfo Frame=\"3\"/></LayerInfo>\n"
-                    "</Animation>\n");
+        "Walk.ani",
+        "<Animation>\n"
+        "<LayerInfo Layer=\"0\" TextureName=\"Walk.png\">\n"
+        "<FrameInfo Frame=\"0\" CutRight=\"32\" CutBottom=\"48\" Right=\"32\" Bottom=\"48\" A=\"255\"/>\n"
+        "<FrameInfo Frame=\"8\" CutLeft=\"32\" CutRight=\"64\" Left=\"16\"/>\n"
+        "</LayerInfo>\n"
+        "<LayerInfo Layer=\"2\"><FrameInfo Frame=\"3\"/></LayerInfo>\n"
+        "</Animation>\n");
     animation_.Stop();
     ASSERT_TRUE(animation_.Load(path, &renderer_));
     EXPECT_TRUE(animation_.IsPlaying());

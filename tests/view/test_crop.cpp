@@ -81,11 +81,12 @@ INSTANTIATE_TEST_SUITE_P(Crop, TexturePaths,
 
 TEST_F(CropFiles, ElementsSharingALayerNumberFillOneLayerInDocumentOrder)
 {
-    ASSERT_TRUE(ReadSprite("shared.spr", SpriteFile("<SpriteInfo Layer=\"3\" TextureName=\"a.png\">\n"
-                                                    "<FrameInfo Frame=\"1\"/><FrameInfo Frame=\"2\"/>\n"
-                                                    "</SpriteInfo>\n"
-                                                    "<SpriteInfo Layer=\"1\"><FrameInfo Frame=\"9\"/></SpriteInfo>\n"
-                                                    "<SpriteInfo Layer=\"3\"><FrameInfo Frame=\"3\"/></SpriteInfo>\n")));
+    ASSERT_TRUE(ReadSprite("shared.spr",
+                           SpriteFile("<SpriteInfo Layer=\"3\" TextureName=\"a.png\">\n"
+                                      "<FrameInfo Frame=\"1\"/><FrameInfo Frame=\"2\"/>\n"
+                                      "</SpriteInfo>\n"
+                                      "<SpriteInfo Layer=\"1\"><FrameInfo Frame=\"9\"/></SpriteInfo>\n"
+                                      "<SpriteInfo Layer=\"3\"><FrameInfo Frame=\"3\"/></SpriteInfo>\n")));
     ASSERT_EQ(layers_.size(), 2u);
     std::vector<int> frames;
     for (const FrameInfo& info : layers_[3])
@@ -99,14 +100,14 @@ TEST_F(CropFiles, ElementsSharingALayerNumberFillOneLayerInDocumentOrder)
 
 TEST_F(CropFiles, AttributesCarryOverWithinALayerElementAndStartAgainInTheNext)
 {
-    ASSERT_TRUE(ReadSprite("inherit.spr",
-                           SpriteFile("<SpriteInfo Layer=\"2\" TextureName=\"a.png\">\n"
-                                      "<FrameInfo Frame=\"0\" CutRight=\"32\" R=\"200\" Left=\"5\"/>\n"
-                                      "<FrameInfo Frame=\"1\" Left=\"\"/>\n"
-                                      "</SpriteInfo>\n"
-                                      "<SpriteInfo>\n"
-                                      "<FrameInfo Frame=\"7\"/>\n"
-                                      "</SpriteInfo>\n")));
+    ASSERT_TRUE(
+        ReadSprite("inherit.spr", SpriteFile("<SpriteInfo Layer=\"2\" TextureName=\"a.png\">\n"
+                                             "<FrameInfo Frame=\"0\" CutRight=\"32\" R=\"200\" Left=\"5\"/>\n"
+                                             "<FrameInfo Frame=\"1\" Left=\"\"/>\n"
+                                             "</SpriteInfo>\n"
+                                             "<SpriteInfo>\n"
+                                             "<FrameInfo Frame=\"7\"/>\n"
+                                             "</SpriteInfo>\n")));
     ASSERT_EQ(layers_[2].size(), 3u) << "the second element keeps layer 2";
     const FrameInfo& second = layers_[2][1];
     EXPECT_EQ(second.frame, 1);
@@ -140,10 +141,11 @@ TEST_F(CropFiles, RectanglesAreTruncatedAndColoursKeptAsRead)
 
 TEST_F(CropFiles, ALayerElementWithoutFramesListsItsTextureAndReadingGoesOn)
 {
-    ASSERT_TRUE(ReadSprite("gap.spr", SpriteFile("<SpriteInfo Layer=\"0\" TextureName=\"a.png\"/>\n"
-                                                 "<SpriteInfo Layer=\"1\" TextureName=\"b.png\"></SpriteInfo>\n"
-                                                 "<SpriteInfo Layer=\"2\" TextureName=\"c.png\">"
-                                                 "<FrameInfo Frame=\"4\"/></SpriteInfo>\n")));
+    ASSERT_TRUE(
+        ReadSprite("gap.spr", SpriteFile("<SpriteInfo Layer=\"0\" TextureName=\"a.png\"/>\n"
+                                         "<SpriteInfo Layer=\"1\" TextureName=\"b.png\"></SpriteInfo>\n"
+                                         "<SpriteInfo Layer=\"2\" TextureName=\"c.png\">"
+                                         "<FrameInfo Frame=\"4\"/></SpriteInfo>\n")));
     EXPECT_EQ(layers_.size(), 1u);
     EXPECT_EQ(layers_[2].size(), 1u);
     EXPECT_EQ(textures_.size(), 3u);
@@ -176,13 +178,15 @@ INSTANTIATE_TEST_SUITE_P(
     Crop, ReadFailures,
     ::testing::Values(ReadFailureCase{"missing.spr", nullptr, "file open failed."},
                       ReadFailureCase{"broken.spr", "<Sprite><SpriteInfo></Sprite>", "file open failed."},
-                      ReadFailureCase{"animation.spr", "<Animation><LayerInfo/></Animation>", "Execute failed."}));
+                      ReadFailureCase{"animation.spr", "<Animation><LayerInfo/></Animation>",
+                                      "Execute failed."}));
 
 TEST_F(CropFiles, AnimationFilesUseTheirOwnElementNames)
 {
-    const std::string path = folder_.Write("walk.ani", SpriteFile("<LayerInfo Layer=\"1\" TextureName=\"w.png\">"
-                                                                  "<FrameInfo Frame=\"8\"/></LayerInfo>\n",
-                                                                  "Animation"));
+    const std::string path =
+        folder_.Write("walk.ani", SpriteFile("<LayerInfo Layer=\"1\" TextureName=\"w.png\">"
+                                             "<FrameInfo Frame=\"8\"/></LayerInfo>\n",
+                                             "Animation"));
     ASSERT_TRUE(Crop::ReadAni(layers_, path, textures_));
     EXPECT_EQ(layers_[1].front().frame, 8);
     EXPECT_FALSE(Crop::ReadSprite(layers_, path, textures_));
@@ -307,22 +311,24 @@ TEST_F(CropFiles, WritesTheLayersWithTheFirstTextureAndEveryNumberAsInteger)
     crop.SetGrid(0, 0, 64, 64, 32, 32, 8, "H");
     ASSERT_TRUE(crop.Generate());
     ASSERT_TRUE(crop.WriteAni()) << "the missing folder is created";
-    const std::string frame = "Left=\"0\" Top=\"0\" Right=\"32\" Bottom=\"32\" R=\"255\" G=\"255\" B=\"255\" A=\"255\" "
-                              "Rotate=\"0\"/>\r\n";
-    EXPECT_EQ(folder_.Read("out/Walk.ani"),
-              "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n"
-              "<Animation>\r\n"
-              "<LayerInfo Layer=\"0\" TextureName=\"Walk.png\">\r\n"
-              "<FrameInfo Frame=\"0\" CutLeft=\"0\" CutTop=\"0\" CutRight=\"32\" CutBottom=\"32\" " +
-                  frame +
-                  "<FrameInfo Frame=\"8\" CutLeft=\"32\" CutTop=\"0\" CutRight=\"64\" CutBottom=\"32\" " + frame +
-                  "</LayerInfo>\r\n"
-                  "<LayerInfo Layer=\"1\" TextureName=\"Walk.png\">\r\n"
-                  "<FrameInfo Frame=\"0\" CutLeft=\"0\" CutTop=\"32\" CutRight=\"32\" CutBottom=\"64\" " +
-                  frame +
-                  "<FrameInfo Frame=\"8\" CutLeft=\"32\" CutTop=\"32\" CutRight=\"64\" CutBottom=\"64\" " + frame +
-                  "</LayerInfo>\r\n"
-                  "</Animation>\r\n");
+    const std::string frame =
+        "Left=\"0\" Top=\"0\" Right=\"32\" Bottom=\"32\" R=\"255\" G=\"255\" B=\"255\" A=\"255\" "
+        "Rotate=\"0\"/>\r\n";
+    EXPECT_EQ(
+        folder_.Read("out/Walk.ani"),
+        "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n"
+        "<Animation>\r\n"
+        "<LayerInfo Layer=\"0\" TextureName=\"Walk.png\">\r\n"
+        "<FrameInfo Frame=\"0\" CutLeft=\"0\" CutTop=\"0\" CutRight=\"32\" CutBottom=\"32\" " +
+            frame + "<FrameInfo Frame=\"8\" CutLeft=\"32\" CutTop=\"0\" CutRight=\"64\" CutBottom=\"32\" " +
+            frame +
+            "</LayerInfo>\r\n"
+            "<LayerInfo Layer=\"1\" TextureName=\"Walk.png\">\r\n"
+            "<FrameInfo Frame=\"0\" CutLeft=\"0\" CutTop=\"32\" CutRight=\"32\" CutBottom=\"64\" " +
+            frame + "<FrameInfo Frame=\"8\" CutLeft=\"32\" CutTop=\"32\" CutRight=\"64\" CutBottom=\"64\" " +
+            frame +
+            "</LayerInfo>\r\n"
+            "</Animation>\r\n");
 }
 
 TEST_F(CropFiles, WrittenFilesReadBackToTheSameTable)

@@ -16,16 +16,17 @@ namespace
 
 using TarnView::Sprite2D;
 
-const char* const THREE_LAYERS = "<Sprite>\n"
-                                 "<SpriteInfo Layer=\"0\" TextureName=\"Frame.png\">\n"
-                                 "<FrameInfo Frame=\"9\" Left=\"1.9\" Top=\"2\" Right=\"120\" Bottom=\"160.5\"/>\n"
-                                 "<FrameInfo Frame=\"3\" Left=\"0\" CutLeft=\"120\"/>\n"
-                                 "</SpriteInfo>\n"
-                                 "<SpriteInfo Layer=\"1\" TextureName=\"Glow.png\">\n"
-                                 "<FrameInfo Right=\"10\" Bottom=\"10\"/>\n"
-                                 "</SpriteInfo>\n"
-                                 "<SpriteInfo Layer=\"3\" TextureName=\"\"><FrameInfo/></SpriteInfo>\n"
-                                 "</Sprite>\n";
+const char* const THREE_LAYERS =
+    "<Sprite>\n"
+    "<SpriteInfo Layer=\"0\" TextureName=\"Frame.png\">\n"
+    "<FrameInfo Frame=\"9\" Left=\"1.9\" Top=\"2\" Right=\"120\" Bottom=\"160.5\"/>\n"
+    "<FrameInfo Frame=\"3\" Left=\"0\" CutLeft=\"120\"/>\n"
+    "</SpriteInfo>\n"
+    "<SpriteInfo Layer=\"1\" TextureName=\"Glow.png\">\n"
+    "<FrameInfo Right=\"10\" Bottom=\"10\"/>\n"
+    "</SpriteInfo>\n"
+    "<SpriteInfo Layer=\"3\" TextureName=\"\"><FrameInfo/></SpriteInfo>\n"
+    "</Sprite>\n";
 
 class SpriteLoading : public ::testing::Test
 {
@@ -56,7 +57,8 @@ protected:
 TEST_F(SpriteLoading, LayersTakeTheirTexturesByNumberFromTheFileFolder)
 {
     ASSERT_TRUE(sprite_.Load(Write(THREE_LAYERS), &renderer_));
-    EXPECT_EQ(AskedTextures(), (std::vector<std::string>{folder_.Path("Frame.png"), folder_.Path("Glow.png")}));
+    EXPECT_EQ(AskedTextures(),
+              (std::vector<std::string>{folder_.Path("Frame.png"), folder_.Path("Glow.png")}));
     EXPECT_EQ(sprite_.GetLayerCount(), 4u);
     EXPECT_EQ(sprite_.GetFrameCount(0), 2u);
     EXPECT_EQ(sprite_.GetFrameCount(2), 0u) << "a gap in the layer numbers is an empty layer";
@@ -66,8 +68,9 @@ TEST_F(SpriteLoading, TheOverrideServesLayerZeroAndShiftsTheFilesTextures)
 {
     ASSERT_TRUE(sprite_.Load(Write(THREE_LAYERS), &renderer_, "Card07.png"));
     // Layer 3's empty TextureName keeps Glow.png, which is fourth in the list after the override.
-    EXPECT_EQ(AskedTextures(), (std::vector<std::string>{folder_.Path("Card07.png"), folder_.Path("Frame.png"),
-                                                         folder_.Path("Glow.png")}));
+    EXPECT_EQ(AskedTextures(),
+              (std::vector<std::string>{folder_.Path("Card07.png"), folder_.Path("Frame.png"),
+                                        folder_.Path("Glow.png")}));
 }
 
 TEST_F(SpriteLoading, ALayerWithoutATextureNameDrawsWithTheNullTextureAndSaysSoOnce)
@@ -117,7 +120,8 @@ TEST_F(SpriteLoading, TheRectangleIsTheFirstFrameOfLayerZero)
 
 TEST_F(SpriteLoading, ARectangleWithoutFramesIsEmptyWithAnErrorLine)
 {
-    ASSERT_TRUE(sprite_.Load(Write("<Sprite><SpriteInfo Layer=\"1\"><FrameInfo/></SpriteInfo></Sprite>"), &renderer_));
+    ASSERT_TRUE(sprite_.Load(Write("<Sprite><SpriteInfo Layer=\"1\"><FrameInfo/></SpriteInfo></Sprite>"),
+                             &renderer_));
     log_.Clear();
     EXPECT_EQ(sprite_.GetRect(), TarnView::Rect{});
     ASSERT_EQ(log_.Lines().size(), 1u);
@@ -127,8 +131,8 @@ TEST_F(SpriteLoading, ARectangleWithoutFramesIsEmptyWithAnErrorLine)
 
 TEST_F(SpriteLoading, NextFrameShowsEachFrameForTicksPlusOneCalls)
 {
-    ASSERT_TRUE(sprite_.Load(Write("<Sprite><SpriteInfo><FrameInfo/><FrameInfo/><FrameInfo/></SpriteInfo></Sprite>"),
-                             &renderer_));
+    ASSERT_TRUE(sprite_.Load(
+        Write("<Sprite><SpriteInfo><FrameInfo/><FrameInfo/><FrameInfo/></SpriteInfo></Sprite>"), &renderer_));
     std::vector<int> shown;
     std::vector<int> wrapped;
     for (int call = 0; call < 12; ++call)
@@ -146,11 +150,12 @@ TEST_F(SpriteLoading, NextFrameShowsEachFrameForTicksPlusOneCalls)
 
 TEST_F(SpriteLoading, DrawingAFrameBeyondTheLayerDrawsFrameZero)
 {
-    ASSERT_TRUE(sprite_.Load(Write("<Sprite><SpriteInfo>"
-                                   "<FrameInfo Left=\"0\" Right=\"8\" Bottom=\"8\" R=\"10\" G=\"20\" B=\"30\" A=\"40\"/>"
-                                   "<FrameInfo Left=\"50\" R=\"255\" G=\"255\" B=\"255\" A=\"255\"/>"
-                                   "</SpriteInfo></Sprite>"),
-                             &renderer_));
+    ASSERT_TRUE(sprite_.Load(
+        Write("<Sprite><SpriteInfo>"
+              "<FrameInfo Left=\"0\" Right=\"8\" Bottom=\"8\" R=\"10\" G=\"20\" B=\"30\" A=\"40\"/>"
+              "<FrameInfo Left=\"50\" R=\"255\" G=\"255\" B=\"255\" A=\"255\"/>"
+              "</SpriteInfo></Sprite>"),
+        &renderer_));
     const TarnView::Polygon2D& polygon = *sprite_.GetPolygon(0);
     sprite_.DrawFrame(0, 1, 0, 255, 100, 200);
     EXPECT_EQ(polygon.GetVertex(0).x, 149.5f);
@@ -163,9 +168,10 @@ TEST_F(SpriteLoading, DrawingAFrameBeyondTheLayerDrawsFrameZero)
 
 TEST_F(SpriteLoading, AClosedGateSetsTheColourButDrawsNothing)
 {
-    ASSERT_TRUE(sprite_.Load(Write("<Sprite><SpriteInfo><FrameInfo Left=\"50\" Right=\"8\" Bottom=\"8\" A=\"255\"/>"
-                                   "</SpriteInfo></Sprite>"),
-                             &renderer_));
+    ASSERT_TRUE(
+        sprite_.Load(Write("<Sprite><SpriteInfo><FrameInfo Left=\"50\" Right=\"8\" Bottom=\"8\" A=\"255\"/>"
+                           "</SpriteInfo></Sprite>"),
+                     &renderer_));
     const TarnView::Polygon2D& polygon = *sprite_.GetPolygon(0);
     sprite_.DrawFrame(0, 0, 0, 0, 0, 0);
     EXPECT_EQ(polygon.GetVertex(0).x, 0.0f) << "still the reset quad";
