@@ -3,6 +3,7 @@
 
 #include "core/WindowUtil.h"
 #include "game/Main.h"
+#include "ime/ImeDispatchers.h"
 #include "view/EnvironmentDirectX.h"
 
 #include <memory>
@@ -14,6 +15,8 @@ int OlvaneEntry(const std::string& commandLine)
     {
         return 0;
     }
+    // The renderer built with Main registers the input dispatchers: the IME ones must be known by then.
+    InstallImeSupport();
     const Tarn::WindowRect rect{0, 0, 1024, 768};
     auto application = std::make_unique<Main>(name, commandLine);
     // Start returns once the main loop has ended or the start-up has failed.

@@ -1,10 +1,21 @@
-// The game's start-up, loop step and shut-down. For now the game is one empty mode.
+// The game's start-up, loop step and shut-down.
 #include "game/Main.h"
 
-#include "game/EmptyMode.h"
+#include "excel/DataLoader.h"
+#include "game/GameMode.h"
+#include "game/OpeningMode.h"
+#include "game/SettingMode.h"
 #include "log/Logger.h"
 
 #include <memory>
+
+namespace
+{
+
+// Reported with the failed table load, as the game has always done.
+constexpr int DATA_LOAD_FAILURE_MARK = 39;
+
+} // namespace
 
 Main::Main(const std::string& name, const std::string& commandLine) : EnvironmentManager(name, commandLine) {}
 
@@ -16,13 +27,32 @@ bool Main::Constructer()
                   "Main::Constructer");
         return false;
     }
-    TarnView::ModeManager* modes = renderer_.GetModeManager();
-    modes->Register(std::make_unique<OV::EmptyMode>(0, &renderer_));
-    modes->Active(0);
+    if (!renderer_.GetFreeType2().LoadFont(kFontFile))
+    {
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "DirectX::LoadFont() Failed");
+        return false;
+    }
+    if (!TarnExcel::DataLoader::Instance().Load())
+    {
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s, %d", "Main::Constructer",
+                  DATA_LOAD_FAILURE_MARK);
+        return false;
+    }
+    gameManager_.Reset(new OV::GameManager);
+    RegisterModes();
+    renderer_.GetModeManager()->Active(OV::OpeningMode::NUMBER);
     Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM", "%s Start %s Success",
               "Main::Constructer", name_.c_str());
     Run();
     return true;
+}
+
+void Main::RegisterModes()
+{
+    TarnView::ModeManager* modes = renderer_.GetModeManager();
+    modes->Register(std::make_unique<OV::OpeningMode>(&renderer_));
+    modes->Register(std::make_unique<OV::SettingMode>(&renderer_));
+    modes->Register(std::make_unique<OV::GameMode>(&renderer_));
 }
 
 void Main::Process()
@@ -34,4 +64,5 @@ void Main::Destructer()
 {
     Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM", "%s %s", "Main::Destructer",
               name_.c_str());
+    gameManager_.Reset();
 }

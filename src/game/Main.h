@@ -1,8 +1,11 @@
-// Main: the game's application object. It starts the renderer and the modes, steps the renderer
-// once per pass of the main loop and logs the shut-down.
+// Main: the game's application object. Its start-up brings up the renderer, the font, the data
+// tables, the game manager and the three modes; each loop step runs one renderer step; its
+// shut-down logs and deletes the game manager.
 #pragma once
 
 #include "core/EnvironmentManager.h"
+#include "core/OwnedPtr.h"
+#include "game/GameManager.h"
 #include "view/Direct2D.h"
 
 #include <string>
@@ -10,6 +13,9 @@
 class Main : public Tarn::EnvironmentManager
 {
 public:
+    static constexpr float kFramesPerSecond = 60.0f;
+    static constexpr const char* kFontFile = "NanumGothic.ttf";
+
     Main(const std::string& name, const std::string& commandLine);
     ~Main() override = default;
 
@@ -19,8 +25,9 @@ public:
 
     TarnView::Direct2D& GetRenderer() { return renderer_; }
 
-    static constexpr float kFramesPerSecond = 60.0f;
-
 private:
+    void RegisterModes();
+
     TarnView::Direct2D renderer_;
+    Tarn::OwnedPtr<OV::GameManager> gameManager_; // from the start-up until Destructer
 };

@@ -1,0 +1,63 @@
+// The game's linear congruential generator, seeded during static initialisation.
+#include "game/Random.h"
+
+#include "core/EnvironmentManager.h"
+
+namespace OV
+{
+namespace
+{
+
+uint32_t& State()
+{
+    static uint32_t state = Tarn::EnvironmentManager::StartSeed();
+    return state;
+}
+
+// Seeded before the entry point runs, as the standard generator's users would expect.
+[[maybe_unused]] const bool g_seededAtStart = (State(), true);
+
+} // namespace
+
+int32_t Random::Next()
+{
+    uint32_t& state = State();
+    state = state * 214013u + 2531011u;
+    return static_cast<int32_t>((state >> 16) & 0x7FFF);
+}
+
+void Random::Reseed()
+{
+    State() = Tarn::EnvironmentManager::StartSeed();
+}
+
+uint32_t Random::GetState()
+{
+    return State();
+}
+
+void Random::SetState(uint32_t state)
+{
+    State() = state;
+}
+
+int32_t RandomRange(int32_t min, int32_t max)
+{
+    if (max == min)
+    {
+        return min;
+    }
+    // A reversed range (max below min) gives a negative divisor; the signed modulo still
+    // keeps the result between max + 1 and min.
+    const int64_t span = int64_t(max) - int64_t(min);
+    const int64_t offset = Random::Next() % span;
+    return static_cast<int32_t>(min + offset);
+}
+
+void UseFixedSeed(uint32_t seed)
+{
+    Tarn::EnvironmentManager::SetFixedSeed(seed);
+    Random::Reseed();
+}
+
+} // namespace OV

@@ -1,0 +1,119 @@
+// The setting mode: drawing cards with Space (a level, so one per frame while held), keeping the
+// waiting one with Enter, and the change to the game mode once the party is full.
+#include "game/SettingMode.h"
+
+#include "core/KeyState.h"
+#include "excel/DataLoader.h"
+#include "excel/ImageLoader.h"
+#include "game/Character.h"
+#include "game/GameManager.h"
+#include "game/GameTexts.h"
+#include "view/Direct2D.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace OV
+{
+namespace
+{
+
+constexpr unsigned KEY_ENTER = 13;
+constexpr unsigned KEY_SPACE = 32;
+constexpr uint32_t BLACK = 0xFF000000;
+constexpr int32_t TEXT_SIZE = 20;
+constexpr int32_t TITLE_SIZE = 32;
+constexpr int32_t LINE_STEP = 52;
+constexpr TarnView::Point TITLE_POSITION{0, 0};
+constexpr TarnView::Point INSTRUCTION_POSITION{0, 40};
+constexpr TarnView::Point DRAWN_STATS_POSITION{38, 80};
+constexpr TarnView::Point LIST_HEADING_POSITION{0, 132};
+constexpr TarnView::Point PARTY_STATS_POSITION{38, 184};
+
+// A random row of the Image table: its picture names the card.
+std::string RandomCardImage()
+{
+    auto* images = TarnExcel::DataLoader::Instance().Find<TarnExcel::ImageLoader>();
+    if (!images || images->Count() == 0)
+    {
+        return std::string(); // the table refuses to load empty, so a running game never gets here
+    }
+    const unsigned key = static_cast<unsigned>(std::rand()) % static_cast<unsigned>(images->Count()) + 1;
+    return images->Get(static_cast<int>(key)).Name;
+}
+
+} // namespace
+
+SettingMode::SettingMode(TarnView::Direct2D* renderer) : Mode(NUMBER, renderer)
+{
+    SettingTitle(); // converted now, at start-up
+    SettingInstruction();
+    SettingListHeading();
+}
+
+SettingMode::~SettingMode() = default;
+
+void SettingMode::Enter() {}
+
+void SettingMode::Update(float)
+{
+    if (Tarn::KeyState::IsDown(KEY_SPACE))
+    {
+        DrawCard();
+    }
+    if (drawn_ && Tarn::KeyState::IsDown(KEY_ENTER))
+    {
+        SelectDrawnCard();
+    }
+    if (GameManager::GetInstance()->GetParty().Count() >= Party::FULL_SIZE)
+    {
+        ChangeMode(2);
+    }
+}
+
+void SettingMode::DrawCard()
+{
+    drawn_ = CreateCharacter(renderer_);
+    drawn_->SetImageName(RandomCardImage());
+}
+
+void SettingMode::SelectDrawnCard()
+{
+    GameManager::GetInstance()->GetParty().Add(std::move(drawn_));
+}
+
+void SettingMode::Draw(float)
+{
+    renderer_->DrawText(SettingTitle(), TITLE_POSITION, TITLE_SIZE, BLACK);
+    renderer_->DrawText(SettingInstruction(), INSTRUCTION_POSITION, TEXT_SIZE, BLACK);
+    if (drawn_)
+    {
+        TarnView::Point position = DRAWN_STATS_POSITION;
+        DrawStatsLine(*drawn_, position);
+    }
+    renderer_->DrawText(SettingListHeading(), LIST_HEADING_POSITION, TEXT_SIZE, BLACK);
+    TarnView::Point position = PARTY_STATS_POSITION;
+    const Party& party = GameManager::GetInstance()->GetParty();
+    for (size_t i = 0; i < party.Count(); ++i)
+    {
+        DrawStatsLine(*party.Get(i), position);
+    }
+}
+
+std::string SettingMode::StatsLine(const Character& character)
+{
+    const Stats& stats = character.GetStats();
+    return "Class: " + character.GetClassName() + " Tribe: " + character.GetTribe().Name +
+           " Hp:" + std::to_string(stats.Hp) + " Agi:" + std::to_string(stats.Agi) +
+           " Luck:" + std::to_string(stats.Luck) + " Str:" + std::to_string(stats.Str) +
+           " Phy:" + std::to_string(stats.Phy) + " Int:" + std::to_string(stats.Int) +
+           " Wis:" + std::to_string(stats.Wis) + " Speed:" + std::to_string(stats.Speed);
+}
+
+void SettingMode::DrawStatsLine(const Character& character, TarnView::Point& position)
+{
+    renderer_->DrawText(StatsLine(character), position, TEXT_SIZE, BLACK);
+    position.y += LINE_STEP;
+}
+
+} // namespace OV
