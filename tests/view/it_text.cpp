@@ -328,3 +328,20 @@ TEST_F(TextTest, KoreanScreenshot)
     ASSERT_TRUE(headless.renderer.SaveScreenshot(folder.File("korean.png")));
     EXPECT_NE(InkColumns(headless.LastFrame(), 0, int(headless.LastFrame().width)).first, -1);
 }
+
+TEST_F(TextTest, TextFromInsideTheOpenSpriteBatchJoinsItAndLeavesItOpen)
+{
+    bool drawn = false;
+    bool stillOpen = false;
+    mode->onDrawSprites = [&]
+    {
+        drawn = text.DrawText(Cp949("한글"), {10, 10}, 20, BLACK);
+        stillOpen = headless.renderer.GetSpriteBatch()->IsOpen();
+    };
+    headless.RunFrame();
+    mode->onDrawSprites = nullptr;
+    EXPECT_TRUE(drawn);
+    EXPECT_TRUE(stillOpen) << "the renderer closes its own batch";
+    EXPECT_FALSE(headless.renderer.GetSpriteBatch()->IsOpen());
+    EXPECT_NE(InkColumns(headless.LastFrame(), 0, 100).first, -1);
+}
