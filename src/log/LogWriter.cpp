@@ -265,22 +265,39 @@ namespace
 class ThreadRecordCache
 {
 public:
-    ~ThreadRecordCache()
-    {
-        for (LOG_DATA* record : records)
-        {
-            delete record;
-        }
-    }
+    ~ThreadRecordCache();
     std::vector<LOG_DATA*> records;
 };
 
 thread_local ThreadRecordCache t_recordCache;
+// Set once the cache is gone: a static object's destructor may still log on the main thread
+// after the thread's own objects have been destroyed.
+thread_local bool t_recordCacheGone = false;
+
+ThreadRecordCache::~ThreadRecordCache()
+{
+    t_recordCacheGone = true;
+    for (LOG_DATA* record : records)
+    {
+        delete record;
+    }
+}
+
+LOG_DATA* MakeRecord()
+{
+    auto* record = new LOG_DATA;
+    record->message.reserve(kMessageRoom);
+    return record;
+}
 
 } // namespace
 
 LOG_DATA* LogWriter::NewRecord()
 {
+    if (t_recordCacheGone)
+    {
+        return MakeRecord();
+    }
     std::vector<LOG_DATA*>& cache = t_recordCache.records;
     if (cache.empty())
     {
@@ -295,9 +312,7 @@ LOG_DATA* LogWriter::NewRecord()
         cache.pop_back();
         return record;
     }
-    auto* record = new LOG_DATA;
-    record->message.reserve(kMessageRoom);
-    return record;
+    return MakeRecord();
 }
 
 void LogWriter::Reserve(size_t count)
