@@ -1,0 +1,103 @@
+// Output capture and the windowed FFT behind the spectrum read-out.
+#include "platform/audio/Spectrum.h"
+
+#include <kiss_fftr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace Platform
+{
+
+namespace
+{
+
+float WindowWeight(FftWindow window, int i)
+{
+    constexpr double last = kSpectrumWindow - 1;
+    const double phase = 2.0 * std::numbers::pi * i / last;
+    switch (window)
+    {
+    case FFT_WINDOW_TRIANGLE:
+        return static_cast<float>(1.0 - std::abs((i - last / 2.0) / (last / 2.0)));
+    case FFT_WINDOW_HAMMING:
+        return static_cast<float>(0.54 - 0.46 * std::cos(phase));
+    case FFT_WINDOW_HANNING:
+        return static_cast<float>(0.5 - 0.5 * std::cos(phase));
+    case FFT_WINDOW_BLACKMAN:
+        return static_cast<float>(0.42 - 0.5 * std::cos(phase) + 0.08 * std::cos(2.0 * phase));
+    default:
+        return 1.0f;
+    }
+}
+
+struct FftConfigDeleter
+{
+    void operator()(kiss_fftr_state* config) const { kiss_fftr_free(config); }
+};
+
+// One configuration per thread: the transform's tables are read-only, its scratch is not.
+kiss_fftr_cfg ForwardConfig()
+{
+    thread_local std::unique_ptr<kiss_fftr_state, FftConfigDeleter> config(
+        kiss_fftr_alloc(kSpectrumWindow, 0, nullptr, nullptr));
+    return config.get();
+}
+
+} // namespace
+
+void ComputeSpectrum(const float* samples, FftWindow window, float* bands, int count)
+{
+    std::vector<kiss_fft_scalar> weighted(kSpectrumWindow);
+    double weightSum = 0.0;
+    for (int i = 0; i < kSpectrumWindow; ++i)
+    {
+        const float weight = WindowWeight(window, i);
+        weighted[i] = samples[i] * weight;
+        weightSum += weight;
+    }
+    std::vector<kiss_fft_cpx> spectrum(kSpectrumWindow / 2 + 1);
+    kiss_fftr(ForwardConfig(), weighted.data(), spectrum.data());
+
+    // A sine of amplitude A on a band gives |X| = A * sum(w) / 2.
+    const double scale = weightSum > 0.0 ? 2.0 / weightSum : 0.0;
+    for (int k = 0; k < std::min(count, kSpectrumBands); ++k)
+    {
+        const double magnitude = std::hypot(spectrum[k].r, spectrum[k].i) * scale;
+        bands[k] = static_cast<float>(std::clamp(magnitude, 0.0, 1.0));
+    }
+}
+
+void OutputCapture::Write(const int16_t* frames, int frameCount)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    for (int f = 0; f < frameCount; ++f)
+    {
+        for (int c = 0; c < kChannels; ++c)
+        {
+            ring_[next_ * kChannels + c] = frames[f * kChannels + c] / 32768.0f;
+        }
+        next_ = (next_ + 1) % kSpectrumWindow;
+    }
+}
+
+void OutputCapture::Latest(int channel, float* samples) const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    for (int i = 0; i < kSpectrumWindow; ++i)
+    {
+        samples[i] = ring_[((next_ + i) % kSpectrumWindow) * kChannels + channel];
+    }
+}
+
+void OutputCapture::Clear()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    ring_.fill(0.0f);
+    next_ = 0;
+}
+
+} // namespace Platform
