@@ -2,6 +2,7 @@
 #include "core/DoubleQueue.h"
 #include "core/Thread.h"
 #include "platform/system/System.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,13 @@ TEST(Thread, NeverStartedIsNotAttachedAndDestroysQuietly)
 TEST(Thread, LoopsUntilStopThenEndsOnceAndReleasesItsHandle)
 {
     CountingThread thread;
+    TarnTest::LogCapture capture;
     ASSERT_TRUE(thread.Start());
+    const auto lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, Tarn::LOG_INFO);
+    EXPECT_EQ(lines[0].category, "INFO");
+    EXPECT_EQ(lines[0].message, "Tarn::Thread::Start");
     EXPECT_TRUE(thread.IsAttached());
     EXPECT_NE(thread.GetThreadId(), 0u);
     EXPECT_NE(thread.GetThreadId(), Platform::CurrentThreadId());
