@@ -2,6 +2,7 @@
 // drawn glyph by glyph, wrapping and centring in a box, and glyphs after a new device.
 #include "it_render_support.h"
 
+#include "platform/render/SpriteBatch.h"
 #include "platform/system/System.h"
 #include "support/LogCapture.h"
 #include "view/FreeType2.h"
