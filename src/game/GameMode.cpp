@@ -4,6 +4,7 @@
 #include "core/KeyState.h"
 #include "game/Character.h"
 #include "game/GameManager.h"
+#include "game/NextUpdate.h"
 #include "view/Direct2D.h"
 #include "view/SpriteLayers.h"
 
@@ -59,6 +60,7 @@ void GameMode::Enter()
 
 void GameMode::Update(float)
 {
+    RunScheduledUpdateAction();
     if (!hero_)
     {
         return;

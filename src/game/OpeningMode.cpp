@@ -3,6 +3,7 @@
 
 #include "core/KeyState.h"
 #include "game/GameTexts.h"
+#include "game/NextUpdate.h"
 #include "platform/system/System.h"
 #include "view/Direct2D.h"
 
@@ -59,6 +60,7 @@ void OpeningMode::Draw(float)
 
 void OpeningMode::Update(float)
 {
+    RunScheduledUpdateAction();
     if (Tarn::KeyState::IsDown(KEY_ENTER))
     {
         ChangeMode(1);

@@ -8,6 +8,7 @@
 #include "game/Character.h"
 #include "game/GameManager.h"
 #include "game/GameTexts.h"
+#include "game/NextUpdate.h"
 #include "view/Direct2D.h"
 
 #include <cstdlib>
@@ -57,6 +58,7 @@ void SettingMode::Enter() {}
 
 void SettingMode::Update(float)
 {
+    RunScheduledUpdateAction();
     if (Tarn::KeyState::IsDown(KEY_SPACE))
     {
         DrawCard();

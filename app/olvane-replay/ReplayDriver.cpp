@@ -1,0 +1,228 @@
+// Playing the commands: input goes through the same roads as real input (SDL events or posted
+// messages), frames run one per clock step, faults are handed to the next frame's update.
+#include "ReplayDriver.h"
+
+#include "GameState.h"
+#include "core/EnvironmentManager.h"
+#include "core/Seh.h"
+#include "core/WindowUtil.h"
+#include "game/Main.h"
+#include "game/NextUpdate.h"
+#include "platform/ime/ImeInput.h"
+#include "platform/system/System.h"
+#include "platform/window/Messages.h"
+#include "platform/window/SimulatedInput.h"
+#include "platform/window/WindowMessages.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <system_error>
+#include <utility>
+
+namespace Replay
+{
+namespace
+{
+
+// The clock's time after `frame` frames, in microseconds: whole periods never drift, so 60 frames
+// are exactly one second of tick count.
+int64_t FrameTimeMicroseconds(uint64_t frame)
+{
+    const int64_t fps = static_cast<int64_t>(Main::kFramesPerSecond);
+    return (static_cast<int64_t>(frame) * 1000000 + fps / 2) / fps;
+}
+
+Platform::MouseButton Button(int64_t number)
+{
+    return number == 0 ? Platform::MouseButton::Left : Platform::MouseButton::Right;
+}
+
+} // namespace
+
+ReplayDriver::ReplayDriver(std::vector<Command> commands, Platform::ManualClock& clock,
+                           std::filesystem::path outDir, std::ostream& stateOut)
+    : commands_(std::move(commands)), clock_(clock), outDir_(std::move(outDir)), stateOut_(stateOut)
+{
+}
+
+int ReplayDriver::PendingLine() const
+{
+    if (framesOwed_ > 0)
+        return commands_[next_ - 1].line;
+    return next_ < commands_.size() ? commands_[next_].line : 0;
+}
+
+void ReplayDriver::OnIdle()
+{
+    game_ = static_cast<Main*>(Tarn::EnvironmentManager::GetInstance());
+    if (!game_)
+        return;
+    if (!started_)
+    {
+        // The frame timer starts counting in this pass: time moved before it would be lost.
+        started_ = true;
+        return;
+    }
+    // Whatever the last frame left in the accumulator, the next frame comes only from the clock.
+    game_->GetRenderer().ResetFrameTimer();
+    if (closed_)
+    {
+        WatchShutdown();
+        return;
+    }
+    if (framesOwed_ > 0)
+    {
+        --framesOwed_;
+        RunOneFrame();
+        return;
+    }
+    while (next_ < commands_.size())
+    {
+        const Command& command = commands_[next_++];
+        if (command.kind == CommandKind::Wait)
+        {
+            framesOwed_ = command.number;
+            if (framesOwed_ > 0)
+            {
+                --framesOwed_;
+                RunOneFrame();
+                return;
+            }
+            continue;
+        }
+        if (Execute(command) || closed_)
+            return;
+    }
+    CloseGame();
+}
+
+void ReplayDriver::RunOneFrame()
+{
+    ++frames_;
+    const int64_t step = FrameTimeMicroseconds(frames_) - FrameTimeMicroseconds(frames_ - 1);
+    clock_.AdvanceMicroseconds(step);
+}
+
+bool ReplayDriver::Execute(const Command& command)
+{
+    switch (command.kind)
+    {
+    case CommandKind::State:
+        stateOut_ << StateLine(*game_, frames_) << std::endl;
+        return false;
+    case CommandKind::Screenshot:
+        Screenshot(command);
+        return false;
+    case CommandKind::Close:
+        CloseGame();
+        return true;
+    case CommandKind::FaultNull:
+    case CommandKind::FaultRaise:
+    case CommandKind::FaultStack:
+        ScheduleFault(command);
+        return false;
+    default:
+        return Inject(command);
+    }
+}
+
+bool ReplayDriver::Inject(const Command& command)
+{
+    const Tarn::WindowHandle window = Tarn::WindowUtil::GetMainWindow();
+    bool taken = false;
+    switch (command.kind)
+    {
+    case CommandKind::KeyDown:
+    case CommandKind::KeyUp:
+        taken = Platform::SimulateKey(window, static_cast<unsigned>(command.number),
+                                      command.kind == CommandKind::KeyDown);
+        break;
+    case CommandKind::MouseMove:
+        mouseX_ = static_cast<int>(command.number);
+        mouseY_ = static_cast<int>(command.second);
+        taken = Platform::SimulateMouseMove(window, mouseX_, mouseY_);
+        break;
+    case CommandKind::MouseDown:
+    case CommandKind::MouseUp:
+        taken = Platform::SimulateMouseButton(window, Button(command.number),
+                                              command.kind == CommandKind::MouseDown, 1, mouseX_, mouseY_);
+        break;
+    case CommandKind::MouseWheel:
+        taken = Platform::SimulateWheel(window, static_cast<int>(command.number));
+        break;
+    case CommandKind::Char:
+        taken = Platform::PostMessage(window, Platform::WM_CHAR, static_cast<uintptr_t>(command.number), 1);
+        break;
+    case CommandKind::ImeCompose:
+        taken = Platform::ImeCompose(window, command.text);
+        break;
+    case CommandKind::ImeCommit:
+        taken = Platform::ImeCommit(window, command.text);
+        break;
+    case CommandKind::ImeEnd:
+        taken = Platform::ImeEnd(window);
+        break;
+    case CommandKind::FocusLost:
+    case CommandKind::FocusGained:
+        taken = Platform::SimulateFocus(window, command.kind == CommandKind::FocusGained);
+        break;
+    default:
+        break;
+    }
+    if (!taken)
+        Fail(command, "the game's window did not take this input");
+    return true;
+}
+
+void ReplayDriver::ScheduleFault(const Command& command)
+{
+    if (command.kind != CommandKind::FaultRaise)
+    {
+        Fail(command, "this fault is not available yet");
+        return;
+    }
+    OV::RunInNextUpdate([text = command.text, value = static_cast<int>(command.number)]
+                        { Tarn::RaiseWithInfo(text.c_str(), value); });
+}
+
+void ReplayDriver::Screenshot(const Command& command)
+{
+    const std::filesystem::path file = outDir_ / command.text;
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (!game_->GetRenderer().SaveScreenshot(Platform::FromOsPath(file.string())))
+        Fail(command, "cannot write the screenshot " + file.string() +
+                          (frames_ == 0 ? " (no frame has been drawn yet: wait first)" : ""));
+}
+
+void ReplayDriver::Fail(const Command& command, const std::string& reason)
+{
+    if (failure_.empty())
+        failure_ = "line " + std::to_string(command.line) + ": " + reason;
+    // The game still shuts down the ordinary way; the rest of the script is dropped.
+    next_ = commands_.size();
+    framesOwed_ = 0;
+    CloseGame();
+}
+
+void ReplayDriver::CloseGame()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    if (!Platform::SimulateCloseBox(Tarn::WindowUtil::GetMainWindow()))
+        Platform::PostQuitMessage(0); // no window to close: end the loop directly
+}
+
+void ReplayDriver::WatchShutdown()
+{
+    if (++passesSinceClose_ < CLOSE_PASS_LIMIT)
+        return;
+    // The loop still runs long after the close box: nothing ordinary will end it.
+    std::cout.flush();
+    std::fprintf(stderr, "olvane-replay: the game did not shut down after its close box\n");
+    std::_Exit(1);
+}
+
+} // namespace Replay

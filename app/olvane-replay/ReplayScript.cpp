@@ -1,0 +1,303 @@
+// Reading replay scripts: one command per line, blank lines and # comments ignored.
+#include "ReplayScript.h"
+
+#include <cctype>
+#include <charconv>
+#include <map>
+#include <sstream>
+
+namespace Replay
+{
+namespace
+{
+
+// The words of a line, and the rest of the line after a given word (texts may hold blanks).
+struct Words
+{
+    std::vector<std::string> words;
+    std::vector<size_t> starts;
+    std::string line;
+
+    explicit Words(const std::string& text) : line(text)
+    {
+        size_t i = 0;
+        while (i < line.size())
+        {
+            while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+                ++i;
+            if (i == line.size())
+                break;
+            const size_t start = i;
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+                ++i;
+            starts.push_back(start);
+            words.push_back(line.substr(start, i - start));
+        }
+    }
+
+    size_t Count() const { return words.size(); }
+    const std::string& operator[](size_t i) const { return words[i]; }
+    // From word i to the end of the line, trailing blanks removed.
+    std::string RestFrom(size_t i) const { return Span(i, Count()); }
+    // From word i up to word end (not included), as written, trailing blanks removed.
+    std::string Span(size_t i, size_t end) const
+    {
+        std::string text = line.substr(starts[i], end < Count() ? starts[end] - starts[i] : std::string::npos);
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+            text.pop_back();
+        return text;
+    }
+};
+
+std::optional<int64_t> Integer(const std::string& text)
+{
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int64_t> MouseButtonNumber(const std::string& name)
+{
+    if (name == "left")
+        return 0;
+    if (name == "right")
+        return 1;
+    return std::nullopt;
+}
+
+class LineReader
+{
+public:
+    LineReader(const Words& words, int line, ParseError& error) : w_(words), line_(line), error_(error) {}
+
+    std::optional<Command> Read()
+    {
+        const std::string& verb = w_[0];
+        if (verb == "wait")
+            return Wait();
+        if (verb == "key")
+            return Key();
+        if (verb == "mouse")
+            return Mouse();
+        if (verb == "char")
+            return CharCommand();
+        if (verb == "ime")
+            return Ime();
+        if (verb == "focus")
+            return Focus();
+        if (verb == "state")
+            return Bare(CommandKind::State);
+        if (verb == "screenshot")
+            return Screenshot();
+        if (verb == "close")
+            return Bare(CommandKind::Close);
+        if (verb == "fault")
+            return Fault();
+        return Fail("unknown command '" + verb + "'");
+    }
+
+private:
+    std::optional<Command> Fail(const std::string& reason)
+    {
+        error_ = {line_, reason};
+        return std::nullopt;
+    }
+
+    Command Make(CommandKind kind, int64_t number = 0, int64_t second = 0, std::string text = {}) const
+    {
+        return Command{kind, line_, number, second, std::move(text)};
+    }
+
+    bool HasWords(size_t count, const char* usage)
+    {
+        if (w_.Count() == count)
+            return true;
+        Fail(std::string("expected '") + usage + "'");
+        return false;
+    }
+
+    std::optional<Command> Bare(CommandKind kind)
+    {
+        if (w_.Count() != 1)
+            return Fail("'" + w_[0] + "' takes nothing after it");
+        return Make(kind);
+    }
+
+    std::optional<Command> Wait()
+    {
+        if (!HasWords(2, "wait N"))
+            return std::nullopt;
+        const auto frames = Integer(w_[1]);
+        if (!frames || *frames < 0)
+            return Fail("wait needs a number of frames, 0 or more, not '" + w_[1] + "'");
+        return Make(CommandKind::Wait, *frames);
+    }
+
+    std::optional<Command> Key()
+    {
+        if (!HasWords(3, "key down|up NAME"))
+            return std::nullopt;
+        if (w_[1] != "down" && w_[1] != "up")
+            return Fail("key needs 'down' or 'up', not '" + w_[1] + "'");
+        const auto code = ReplayScript::KeyCode(w_[2]);
+        if (!code)
+            return Fail("unknown key '" + w_[2] + "' (RETURN SPACE ESCAPE LEFT UP RIGHT DOWN, a letter, or a code)");
+        return Make(w_[1] == "down" ? CommandKind::KeyDown : CommandKind::KeyUp, *code);
+    }
+
+    std::optional<Command> Mouse()
+    {
+        if (w_.Count() < 2)
+            return Fail("expected 'mouse move X Y', 'mouse down|up left|right' or 'mouse wheel 1|-1'");
+        const std::string& action = w_[1];
+        if (action == "move")
+        {
+            if (!HasWords(4, "mouse move X Y"))
+                return std::nullopt;
+            const auto x = Integer(w_[2]);
+            const auto y = Integer(w_[3]);
+            if (!x || !y || *x < -32768 || *x > 32767 || *y < -32768 || *y > 32767)
+                return Fail("mouse move needs two coordinates from -32768 to 32767");
+            return Make(CommandKind::MouseMove, *x, *y);
+        }
+        if (action == "down" || action == "up")
+        {
+            if (!HasWords(3, "mouse down|up left|right"))
+                return std::nullopt;
+            const auto button = MouseButtonNumber(w_[2]);
+            if (!button)
+                return Fail("mouse " + action + " needs 'left' or 'right', not '" + w_[2] + "'");
+            return Make(action == "down" ? CommandKind::MouseDown : CommandKind::MouseUp, *button);
+        }
+        if (action == "wheel")
+        {
+            if (!HasWords(3, "mouse wheel 1|-1"))
+                return std::nullopt;
+            const auto steps = Integer(w_[2]);
+            if (!steps || (*steps != 1 && *steps != -1))
+                return Fail("mouse wheel needs 1 or -1, not '" + w_[2] + "'");
+            return Make(CommandKind::MouseWheel, *steps);
+        }
+        return Fail("unknown mouse action '" + action + "'");
+    }
+
+    std::optional<Command> CharCommand()
+    {
+        if (!HasWords(2, "char CODE"))
+            return std::nullopt;
+        const auto code = Integer(w_[1]);
+        if (!code || *code < 0 || *code > 0xFFFF)
+            return Fail("char needs a code from 0 to 65535, not '" + w_[1] + "'");
+        return Make(CommandKind::Char, *code);
+    }
+
+    std::optional<Command> Ime()
+    {
+        if (w_.Count() < 2)
+            return Fail("expected 'ime compose TEXT', 'ime commit TEXT' or 'ime end'");
+        const std::string& action = w_[1];
+        if (action == "end")
+            return w_.Count() == 2 ? std::optional<Command>(Make(CommandKind::ImeEnd))
+                                   : Fail("'ime end' takes nothing after it");
+        if (action != "compose" && action != "commit")
+            return Fail("unknown ime action '" + action + "'");
+        if (w_.Count() < 3)
+            return Fail("ime " + action + " needs a text");
+        const CommandKind kind = action == "compose" ? CommandKind::ImeCompose : CommandKind::ImeCommit;
+        return Make(kind, 0, 0, w_.RestFrom(2));
+    }
+
+    std::optional<Command> Focus()
+    {
+        if (!HasWords(2, "focus lost|gained"))
+            return std::nullopt;
+        if (w_[1] == "lost")
+            return Make(CommandKind::FocusLost);
+        if (w_[1] == "gained")
+            return Make(CommandKind::FocusGained);
+        return Fail("focus needs 'lost' or 'gained', not '" + w_[1] + "'");
+    }
+
+    std::optional<Command> Screenshot()
+    {
+        if (w_.Count() < 2)
+            return Fail("screenshot needs a file name");
+        return Make(CommandKind::Screenshot, 0, 0, w_.RestFrom(1));
+    }
+
+    std::optional<Command> Fault()
+    {
+        if (w_.Count() < 2)
+            return Fail("expected 'fault null', 'fault raise TEXT N' or 'fault stack'");
+        const std::string& kind = w_[1];
+        if (kind == "null" || kind == "stack")
+        {
+            if (w_.Count() != 2)
+                return Fail("'fault " + kind + "' takes nothing after it");
+            return Make(kind == "null" ? CommandKind::FaultNull : CommandKind::FaultStack);
+        }
+        if (kind != "raise")
+            return Fail("unknown fault '" + kind + "'");
+        if (w_.Count() < 4)
+            return Fail("expected 'fault raise TEXT N'");
+        const auto value = Integer(w_[w_.Count() - 1]);
+        if (!value || *value < INT32_MIN || *value > INT32_MAX)
+            return Fail("fault raise needs a 32-bit number last, not '" + w_[w_.Count() - 1] + "'");
+        return Make(CommandKind::FaultRaise, *value, 0, w_.Span(2, w_.Count() - 1));
+    }
+
+    const Words& w_;
+    int line_;
+    ParseError& error_;
+};
+
+} // namespace
+
+std::optional<unsigned> ReplayScript::KeyCode(const std::string& name)
+{
+    static const std::map<std::string, unsigned> named = {
+        {"RETURN", 0x0D}, {"SPACE", 0x20}, {"ESCAPE", 0x1B}, {"LEFT", 0x25},
+        {"UP", 0x26},     {"RIGHT", 0x27}, {"DOWN", 0x28},
+    };
+    if (const auto found = named.find(name); found != named.end())
+        return found->second;
+    if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
+        return static_cast<unsigned>(std::toupper(static_cast<unsigned char>(name[0])));
+    const auto code = Integer(name);
+    if (code && *code >= 1 && *code <= 254)
+        return static_cast<unsigned>(*code);
+    return std::nullopt;
+}
+
+std::optional<ReplayScript> ReplayScript::Parse(const std::string& text, ParseError& error)
+{
+    ReplayScript script;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line))
+    {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const Words words(line);
+        if (words.Count() == 0 || words[0][0] == '#')
+            continue;
+        if (!script.commands_.empty() && script.commands_.back().kind == CommandKind::Close)
+        {
+            error = {number, "nothing can follow 'close' (line " + std::to_string(script.commands_.back().line) +
+                                 "): the game has ended"};
+            return std::nullopt;
+        }
+        auto command = LineReader(words, number, error).Read();
+        if (!command)
+            return std::nullopt;
+        script.commands_.push_back(std::move(*command));
+    }
+    return script;
+}
+
+} // namespace Replay

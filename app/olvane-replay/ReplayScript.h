@@ -1,0 +1,67 @@
+// A replay script: the commands of olvane-replay, read and checked before the game starts, each
+// with the line it came from.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Replay
+{
+
+enum class CommandKind
+{
+    Wait,        // number: frames
+    KeyDown,     // number: virtual-key code
+    KeyUp,       // number: virtual-key code
+    MouseMove,   // number, second: x, y
+    MouseDown,   // number: 0 left, 1 right
+    MouseUp,     // number: 0 left, 1 right
+    MouseWheel,  // number: +1 or -1
+    Char,        // number: character code
+    ImeCompose,  // text: UTF-8
+    ImeCommit,   // text: UTF-8
+    ImeEnd,
+    FocusLost,
+    FocusGained,
+    State,
+    Screenshot,  // text: file name under the output folder
+    Close,
+    FaultNull,
+    FaultRaise,  // text, number
+    FaultStack,
+};
+
+struct Command
+{
+    CommandKind kind = CommandKind::Wait;
+    int line = 0;
+    int64_t number = 0;
+    int64_t second = 0;
+    std::string text;
+};
+
+struct ParseError
+{
+    int line = 0;
+    std::string reason;
+};
+
+class ReplayScript
+{
+public:
+    // The commands of the whole text; the first bad line stops the reading with its reason.
+    static std::optional<ReplayScript> Parse(const std::string& text, ParseError& error);
+
+    const std::vector<Command>& Commands() const { return commands_; }
+
+    // The virtual-key code of a key name: RETURN SPACE ESCAPE LEFT UP RIGHT DOWN, a letter, or a
+    // code in decimal; nothing for other names.
+    static std::optional<unsigned> KeyCode(const std::string& name);
+
+private:
+    std::vector<Command> commands_;
+};
+
+} // namespace Replay

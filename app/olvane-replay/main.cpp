@@ -1,0 +1,220 @@
+// olvane-replay: runs the real game headless from a script, with a manual clock that moves one
+// frame period per frame, fixed seeds, injected input, state lines and PNG screenshots.
+#include "ReplayDriver.h"
+#include "ReplayScript.h"
+
+#include "core/Paths.h"
+#include "game/Entry.h"
+#include "game/Random.h"
+#include "log/Logger.h"
+#include "platform/system/System.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
+
+#include <atomic>
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace
+{
+
+constexpr const char* USAGE = "usage: olvane-replay [--seed N] [--out DIR] SCRIPT";
+constexpr uint32_t DEFAULT_SEED = 1;
+constexpr int LOG_KEY = 700;
+
+constexpr const char* HELP =
+    "Runs the game headless and plays SCRIPT into it, one frame per clock step.\n"
+    "\n"
+    "  --seed N   seed of the game's random generators (default 1)\n"
+    "  --out DIR  folder for the screenshots (default: the current folder)\n"
+    "  --help     this text\n"
+    "\n"
+    "Script lines (blank lines and # comments are ignored):\n"
+    "  wait N                        run N frames\n"
+    "  key down NAME | key up NAME   RETURN SPACE ESCAPE LEFT UP RIGHT DOWN, a letter, or a key code\n"
+    "  mouse move X Y | mouse down left|right | mouse up left|right | mouse wheel 1|-1\n"
+    "  char CODE                     a character message with that code\n"
+    "  ime compose TEXT | ime commit TEXT | ime end      TEXT in UTF-8\n"
+    "  focus lost | focus gained\n"
+    "  state                         print the game's state as one line of key=value pairs\n"
+    "  screenshot FILE               the last presented frame as PNG under --out\n"
+    "  close                         the window's close box (the script ends here)\n"
+    "  fault null | fault raise TEXT N | fault stack     a fault inside the next frame's update\n"
+    "\n"
+    "Exit status 0 when the script ran to its end and the game shut down cleanly; otherwise 1\n"
+    "(2 for a bad command line or script) with the reason on one line.\n";
+
+struct Options
+{
+    uint32_t seed = DEFAULT_SEED;
+    std::filesystem::path out = ".";
+    std::filesystem::path script;
+    bool help = false;
+};
+
+int Refuse(const std::string& reason, int status)
+{
+    std::cerr << "olvane-replay: " << reason << '\n';
+    return status;
+}
+
+std::optional<uint32_t> Seed(const std::string& text)
+{
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Options> ReadOptions(int argc, char** argv, std::string& reason)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--help" || argument == "-h")
+        {
+            options.help = true;
+            return options;
+        }
+        if (argument == "--seed" && hasValue)
+        {
+            const auto seed = Seed(argv[++i]);
+            if (!seed)
+            {
+                reason = std::string("--seed needs a number from 0 to 4294967295, not '") + argv[i] + "'";
+                return std::nullopt;
+            }
+            options.seed = *seed;
+        }
+        else if (argument == "--out" && hasValue)
+            options.out = argv[++i];
+        else if (argument.rfind("--", 0) == 0 || !options.script.empty())
+        {
+            reason = "unexpected argument '" + argument + "'\n" + USAGE;
+            return std::nullopt;
+        }
+        else
+            options.script = argument;
+    }
+    if (options.script.empty())
+    {
+        reason = std::string("no script given\n") + USAGE;
+        return std::nullopt;
+    }
+    return options;
+}
+
+// What the game logged that decides the verdict: its shut-down line and its first error.
+class LogWatch
+{
+public:
+    LogWatch()
+    {
+        Tarn::TarnLogger::Instance().RegisterCallback(
+            LOG_KEY, [this](int level, const std::string&, const char* message) { Take(level, message); });
+    }
+    ~LogWatch() { Tarn::TarnLogger::Instance().RemoveCallback(LOG_KEY); }
+
+    int Destructers() const { return destructers_; }
+    std::string FirstError() const
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return firstError_;
+    }
+
+private:
+    void Take(int level, const char* message)
+    {
+        if (std::string(message) == "Main::Destructer Olvane")
+            ++destructers_;
+        std::lock_guard<std::mutex> hold(lock_);
+        if (level == Tarn::LOG_ERROR && firstError_.empty())
+            firstError_ = message;
+    }
+
+    std::atomic<int> destructers_{0};
+    mutable std::mutex lock_;
+    std::string firstError_;
+};
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The reason the run failed, empty when it did not.
+std::string Verdict(const Replay::ReplayDriver& driver, const LogWatch& log)
+{
+    if (!driver.Failure().empty())
+        return driver.Failure();
+    if (!driver.Started())
+    {
+        const std::string error = log.FirstError();
+        return "the game did not start" + (error.empty() ? std::string() : ": " + error);
+    }
+    if (!driver.Finished())
+        return "the game ended before line " + std::to_string(driver.PendingLine()) + " of the script";
+    if (log.Destructers() != 1)
+        return "the game did not shut down cleanly (its shut-down ran " + std::to_string(log.Destructers()) +
+               " times)";
+    return std::string();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string reason;
+    const auto options = ReadOptions(argc, argv, reason);
+    if (!options)
+        return Refuse(reason, 2);
+    if (options->help)
+    {
+        std::cout << USAGE << "\n\n" << HELP;
+        return 0;
+    }
+    const auto text = ReadFile(options->script);
+    if (!text)
+        return Refuse("cannot read the script " + options->script.string(), 2);
+    Replay::ParseError error;
+    const auto script = Replay::ReplayScript::Parse(*text, error);
+    if (!script)
+        return Refuse(options->script.string() + ":" + std::to_string(error.line) + ": " + error.reason, 2);
+
+    // The game works in its own folder (content, logs): fix the output folder first, then move
+    // there before the logger starts, so that its log folder is the game's.
+    const std::filesystem::path out = std::filesystem::absolute(options->out);
+    Tarn::SetCurrentDirectory(Tarn::ModuleDirectory());
+
+    Platform::SetHeadless(true);
+    Platform::ManualClock clock;
+    Platform::SetClock(&clock);
+    OV::UseFixedSeed(options->seed);
+    LogWatch log;
+    Replay::ReplayDriver driver(script->Commands(), clock, out, std::cout);
+    Platform::SetMessageSource([&driver] { driver.OnIdle(); });
+
+    OlvaneEntry("");
+
+    Platform::SetMessageSource({});
+    Platform::SetClock(nullptr);
+    const std::string failure = Verdict(driver, log);
+    if (!failure.empty())
+        return Refuse(failure, 1);
+    return 0;
+}
