@@ -10,10 +10,10 @@ corpus=$libs/corpus-xml
 instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g -O1"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$libs/lib" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DTARN_BUILD_TESTS=OFF -DTARN_WERROR=OFF -DCMAKE_C_FLAGS="$instrument" -DCMAKE_CXX_FLAGS="$instrument" >/dev/null
-cmake --build "$libs/lib" -j 2 --target tarn_xml tarn_log tarn_core tarn_platform
-CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$libs/target" -G Ninja -DTARN_LIB_BUILD="$libs/lib" >/dev/null
-cmake --build "$libs/target" -j 2
+  -DTARN_BUILD_TESTS=OFF -DTARN_WERROR=OFF -DCMAKE_C_FLAGS="$instrument" -DCMAKE_CXX_FLAGS="$instrument" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_PROJECT_INCLUDE="$root/fuzz/FuzzTargets.cmake" >/dev/null
+cmake --build "$libs/lib" -j 2 --target fuzz_xml
 
 # Seeds: every fixture, behind the two option bytes (text mode, then file mode under cp949).
 mkdir -p "$corpus" "$libs/artifacts"
@@ -24,5 +24,5 @@ for seed in "$root"/tests/data/xml/*; do
   { printf '\x08\x01'; cat "$seed"; } >"$corpus/file-$name"
 done
 
-"$libs/target/fuzz_xml" "$corpus" -max_total_time="$seconds" -max_len=65536 \
+"$libs/lib/fuzz_xml" "$corpus" -max_total_time="$seconds" -max_len=65536 \
   -timeout=20 -rss_limit_mb=4096 -artifact_prefix="$libs/artifacts/" -print_final_stats=1 ${FUZZ_ARGS:-}
