@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ReplayScript.h"
+#include "ReplayTiming.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -39,12 +40,16 @@ public:
     // Why the script could not be played, with the line; empty while all is well.
     const std::string& Failure() const { return failure_; }
     uint64_t Frames() const { return frames_; }
+    // Measures every frame's real time when given (not owned).
+    void SetTiming(ReplayTiming* timing) { timing_ = timing; }
 
     // Passes of the loop after the close box before the game counts as not shutting down.
     static constexpr int CLOSE_PASS_LIMIT = 10000;
 
 private:
     void RunOneFrame();
+    // Whether a screenshot is taken after the frames of the wait in progress (before the next one).
+    bool ScreenshotFollows() const;
     // Runs the command; true when it handed input to the game, which the game takes first.
     bool Execute(const Command& command);
     bool Inject(const Command& command);
@@ -68,6 +73,7 @@ private:
     int mouseX_ = 0;
     int mouseY_ = 0;
     std::string failure_;
+    ReplayTiming* timing_ = nullptr;
 };
 
 } // namespace Replay

@@ -25,7 +25,7 @@
 namespace
 {
 
-constexpr const char* USAGE = "usage: olvane-replay [--seed N] [--out DIR] SCRIPT";
+constexpr const char* USAGE = "usage: olvane-replay [--seed N] [--out DIR] [--timing] SCRIPT";
 constexpr uint32_t DEFAULT_SEED = 1;
 constexpr int LOG_KEY = 700;
 
@@ -34,6 +34,8 @@ constexpr const char* HELP =
     "\n"
     "  --seed N   seed of the game's random generators (default 1)\n"
     "  --out DIR  folder for the screenshots (default: the current folder)\n"
+    "  --timing   print a line of real-time measurements at the end: the time to the first\n"
+    "             presented frame and each mode's mean wall and CPU time per frame\n"
     "  --help     this text\n"
     "\n"
     "Script lines (blank lines and # comments are ignored):\n"
@@ -57,6 +59,7 @@ struct Options
     std::filesystem::path out = ".";
     std::filesystem::path script;
     bool help = false;
+    bool timing = false;
 };
 
 int Refuse(const std::string& reason, int status)
@@ -96,6 +99,8 @@ std::optional<Options> ReadOptions(int argc, char** argv, std::string& reason)
             }
             options.seed = *seed;
         }
+        else if (argument == "--timing")
+            options.timing = true;
         else if (argument == "--out" && hasValue)
             options.out = argv[++i];
         else if (argument.rfind("--", 0) == 0 || !options.script.empty())
@@ -179,6 +184,7 @@ std::string Verdict(const Replay::ReplayDriver& driver, const LogWatch& log)
 
 int main(int argc, char** argv)
 {
+    Replay::ReplayTiming timing; // from the program's start
     std::string reason;
     const auto options = ReadOptions(argc, argv, reason);
     if (!options)
@@ -207,12 +213,16 @@ int main(int argc, char** argv)
     OV::UseFixedSeed(options->seed);
     LogWatch log;
     Replay::ReplayDriver driver(script->Commands(), clock, out, std::cout);
+    if (options->timing)
+        driver.SetTiming(&timing);
     Platform::SetMessageSource([&driver] { driver.OnIdle(); });
 
     OlvaneEntry("");
 
     Platform::SetMessageSource({});
     Platform::SetClock(nullptr);
+    if (options->timing)
+        std::cout << timing.Line() << std::endl;
     const std::string failure = Verdict(driver, log);
     if (!failure.empty())
         return Refuse(failure, 1);

@@ -1,0 +1,248 @@
+// The whole game played by olvane-replay: the opening's reveal and prompt, the card drawing, the
+// walk and the scroll, and the replay tool's own contract (bad lines, start failures, shots).
+#include "ReplayRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+using E2E::ReplayResult;
+using E2E::State;
+
+class Replay : public ::testing::Test
+{
+protected:
+    ReplayResult Play(const std::string& script, const std::string& arguments = "")
+    {
+        return E2E::RunReplay(OLVANE_REPLAY_PATH, script, scratch_.Root(), arguments);
+    }
+
+    // The script's state lines, each required to exist.
+    static const State& At(const ReplayResult& result, size_t index)
+    {
+        static const State none;
+        EXPECT_LT(index, result.states.size()) << "state line " << index << " missing";
+        return index < result.states.size() ? result.states[index] : none;
+    }
+
+    E2E::Scratch scratch_{"replay"};
+};
+
+// Six frames with Space and Enter held from the opening on: the party is full at frame 7.
+const std::string kToGameMode = "key down RETURN\nwait 1\nkey down SPACE\nwait 6\nkey up SPACE\nkey up RETURN\n";
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Replay, EnterHeldFromTheStartLeavesTheOpeningOnTheFirstFrameWithNoLineShown)
+{
+    const ReplayResult result = Play("state\nkey down RETURN\nwait 1\nstate\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(At(result, 0).at("frame"), "0");
+    EXPECT_EQ(At(result, 0).at("mode"), "0");
+    EXPECT_EQ(At(result, 1).at("frame"), "1");
+    EXPECT_EQ(At(result, 1).at("mode"), "1");
+    EXPECT_EQ(At(result, 1).at("shown"), "0");
+}
+
+TEST_F(Replay, TheOpeningRevealsALineEverySixtyFrames)
+{
+    // First update at frame 1; steps at frames 61, 121, 181, ..., the 13th at 781.
+    const ReplayResult result =
+        Play("wait 60\nstate\nwait 1\nstate\nwait 120\nstate\nwait 600\nstate\nwait 300\nstate\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const char* expected[] = {"0", "1", "4", "22", "22"};
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(At(result, i).at("shown"), expected[i]) << "at frame " << At(result, i).at("frame");
+}
+
+TEST_F(Replay, ThePromptFadesByFivePerFrameAndWrapsPastZero)
+{
+    const ReplayResult result = Play("state\nwait 1\nstate\nwait 1\nstate\nwait 49\nstate\nwait 1\nstate\n"
+                                     "wait 1\nstate\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const char* expected[] = {"255", "250", "245", "0", "251", "246"};
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(At(result, i).at("alpha"), expected[i]) << "at frame " << At(result, i).at("frame");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setting
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Replay, EnterWithoutADrawnCardSelectsNothing)
+{
+    const ReplayResult result = Play("key down RETURN\nwait 10\nstate\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(At(result, 0).at("mode"), "1");
+    EXPECT_EQ(At(result, 0).at("party"), "0");
+    EXPECT_EQ(At(result, 0).at("drawn"), "0");
+}
+
+TEST_F(Replay, SpaceThenEnterSelectsOneCard)
+{
+    const ReplayResult result = Play("key down RETURN\nwait 1\nkey up RETURN\n"
+                                     "key down SPACE\nwait 1\nkey up SPACE\nwait 2\nstate\n"
+                                     "key down RETURN\nwait 1\nstate\nwait 5\nstate\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(At(result, 0).at("drawn"), "1");
+    EXPECT_NE(At(result, 0).at("card"), "-");
+    EXPECT_EQ(At(result, 0).at("party"), "0");
+    EXPECT_EQ(At(result, 1).at("drawn"), "0");
+    EXPECT_EQ(At(result, 1).at("party"), "1");
+    EXPECT_EQ(At(result, 1).at("hero_x"), "0");
+    EXPECT_EQ(At(result, 1).at("dir"), "0");
+    EXPECT_EQ(At(result, 2).at("party"), "1") << "Enter held selects nothing more";
+}
+
+TEST_F(Replay, ASecondDrawReplacesTheWaitingCard)
+{
+    const ReplayResult result = Play("key down RETURN\nwait 1\nkey up RETURN\n"
+                                     "key down SPACE\nwait 1\nkey up SPACE\nwait 1\nstate\n"
+                                     "key down SPACE\nwait 1\nkey up SPACE\nwait 1\nstate\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(At(result, 1).at("drawn"), "1");
+    EXPECT_NE(At(result, 0).at("card"), At(result, 1).at("card"));
+}
+
+TEST_F(Replay, SpaceAndEnterHeldFillThePartyInSixFramesAndTheGameStartsInTheSixth)
+{
+    const ReplayResult result = Play("key down RETURN\nwait 1\nkey down SPACE\nwait 5\nstate\nwait 1\nstate\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(At(result, 0).at("party"), "5");
+    EXPECT_EQ(At(result, 0).at("mode"), "1");
+    EXPECT_EQ(At(result, 1).at("party"), "6");
+    EXPECT_EQ(At(result, 1).at("mode"), "2");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Game
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Replay, WalkingRightEndsAtTheMapEdgeWithTheScrollAtItsEnd)
+{
+    const ReplayResult result = Play(kToGameMode + "key down RIGHT\nwait 1\nstate\nwait 400\nstate\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(At(result, 0).at("hero_x"), "4");
+    EXPECT_EQ(At(result, 0).at("dir"), "2");
+    EXPECT_EQ(At(result, 1).at("hero_x"), "1248");
+    EXPECT_EQ(At(result, 1).at("scroll_x"), "256");
+    EXPECT_EQ(At(result, 1).at("hero_y"), "0");
+    EXPECT_EQ(At(result, 1).at("scroll_y"), "0");
+}
+
+TEST_F(Replay, TheScrollFollowsOnlyBeyondTheMargin)
+{
+    // 224 frames take the hero to x 896 (not beyond the margin), the 225th to 900.
+    const ReplayResult result = Play(kToGameMode + "key down RIGHT\nwait 224\nstate\nwait 1\nstate\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(At(result, 0).at("hero_x"), "896");
+    EXPECT_EQ(At(result, 0).at("scroll_x"), "0");
+    EXPECT_EQ(At(result, 1).at("hero_x"), "900");
+    EXPECT_EQ(At(result, 1).at("scroll_x"), "4");
+}
+
+TEST_F(Replay, UpAndRightTogetherMoveUp)
+{
+    const ReplayResult result = Play(kToGameMode + "key down DOWN\nwait 200\nkey up DOWN\nwait 30\nstate\n"
+                                                   "key down UP\nkey down RIGHT\nwait 10\nstate\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const int y = std::stoi(At(result, 0).at("hero_y"));
+    EXPECT_GT(y, 700);
+    EXPECT_EQ(At(result, 1).at("dir"), "3");
+    EXPECT_EQ(At(result, 1).at("hero_x"), "0");
+    EXPECT_EQ(std::stoi(At(result, 1).at("hero_y")), y - 40);
+}
+
+TEST_F(Replay, TheHeroIsDrawnAtItsPositionLessTheScroll)
+{
+    const ReplayResult result = Play(kToGameMode + "key down RIGHT\nkey down DOWN\nwait 300\nkey up DOWN\n"
+                                                   "wait 330\nstate\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const State& state = At(result, 0);
+    ASSERT_NE(state.at("scroll_y"), "0") << "the test needs a scrolled view";
+    EXPECT_EQ(std::stoi(state.at("hero_screen_x")), std::stoi(state.at("hero_x")) - std::stoi(state.at("scroll_x")));
+    EXPECT_EQ(std::stoi(state.at("hero_screen_y")), std::stoi(state.at("hero_y")) - std::stoi(state.at("scroll_y")));
+}
+
+TEST_F(Replay, NothingScrollsPastTheTopLeftCorner)
+{
+    const ReplayResult result = Play(kToGameMode + "key down LEFT\nwait 20\nkey up LEFT\nkey down UP\nwait 20\n"
+                                                   "state\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    for (const char* key : {"hero_x", "hero_y", "scroll_x", "scroll_y"})
+        EXPECT_EQ(At(result, 0).at(key), "0") << key;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The replay tool
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Replay, TheSameScriptAndSeedGiveTheSameStatesAndFrames)
+{
+    const std::string script = kToGameMode + "key down RIGHT\nwait 30\nstate\nscreenshot same.png\n";
+    const ReplayResult first = Play(script, "--seed 7");
+    const std::string firstShot = E2E::ReadAll(scratch_.Root() / "same.png");
+    const ReplayResult second = Play(script, "--seed 7");
+    ASSERT_EQ(first.status, 0) << first.errors;
+    ASSERT_EQ(second.status, 0) << second.errors;
+    EXPECT_EQ(first.states, second.states);
+    EXPECT_FALSE(firstShot.empty());
+    EXPECT_EQ(firstShot, E2E::ReadAll(scratch_.Root() / "same.png"));
+}
+
+TEST_F(Replay, ScreenshotsArePngFiles)
+{
+    const ReplayResult result = Play("wait 2\nscreenshot shots/opening.png\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(E2E::ReadAll(scratch_.Root() / "shots" / "opening.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST_F(Replay, ABadLineIsRefusedWithItsNumberBeforeTheGameStarts)
+{
+    struct Case
+    {
+        const char* script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"wait 1\n# fine\n\njump 3\n", ":4: unknown command 'jump'"},
+        {"wait -1\n", ":1: wait needs a number of frames"},
+        {"key down F13X\n", ":1: unknown key 'F13X'"},
+        {"mouse down middle\n", ":1: mouse down needs 'left' or 'right'"},
+        {"mouse wheel 2\n", ":1: mouse wheel needs 1 or -1"},
+        {"focus maybe\n", ":1: focus needs 'lost' or 'gained'"},
+        {"close\nwait 1\n", ":2: nothing can follow 'close'"},
+        {"fault raise 5\n", ":1: expected 'fault raise TEXT N'"},
+    };
+    for (const Case& c : cases)
+    {
+        const ReplayResult result = Play(c.script);
+        EXPECT_EQ(result.status, 2) << c.script;
+        EXPECT_NE(result.errors.find(c.reason), std::string::npos) << result.errors;
+        EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << "one line: " << result.errors;
+    }
+}
+
+TEST_F(Replay, ScreenshotBeforeAnyFrameIsAFailureOfItsLine)
+{
+    const ReplayResult result = Play("state\nscreenshot early.png\nwait 1\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find("line 2: cannot write the screenshot"), std::string::npos) << result.errors;
+}
+
+TEST_F(Replay, HelpDescribesTheCommands)
+{
+    const ReplayResult result = Play("", "--help");
+    EXPECT_EQ(result.status, 0);
+    const std::string out = E2E::ReadAll(scratch_.Root() / "stdout.txt");
+    for (const char* command : {"wait N", "key down NAME", "screenshot FILE", "fault null"})
+        EXPECT_NE(out.find(command), std::string::npos) << command;
+}
+
+} // namespace
