@@ -64,6 +64,8 @@ void ReplayDriver::OnIdle()
         started_ = true;
         return;
     }
+    if (timing_)
+        timing_->FrameEnded();
     // Whatever the last frame left in the accumulator, the next frame comes only from the clock.
     game_->GetRenderer().ResetFrameTimer();
     if (closed_)
@@ -99,9 +101,28 @@ void ReplayDriver::OnIdle()
 
 void ReplayDriver::RunOneFrame()
 {
+    // Reading the frame back costs: keep only the frames a screenshot will ask for.
+    game_->GetRenderer().SetFrameCapture(framesOwed_ == 0 && ScreenshotFollows());
+    if (timing_)
+    {
+        const TarnView::Mode* current = game_->GetRenderer().GetModeManager()->GetCurrent();
+        timing_->FrameStarts(current ? current->GetNumber() : -1);
+    }
     ++frames_;
     const int64_t step = FrameTimeMicroseconds(frames_) - FrameTimeMicroseconds(frames_ - 1);
     clock_.AdvanceMicroseconds(step);
+}
+
+bool ReplayDriver::ScreenshotFollows() const
+{
+    for (size_t i = next_; i < commands_.size(); ++i)
+    {
+        if (commands_[i].kind == CommandKind::Screenshot)
+            return true;
+        if (commands_[i].kind == CommandKind::Wait && commands_[i].number > 0)
+            return false;
+    }
+    return false;
 }
 
 bool ReplayDriver::Execute(const Command& command)
