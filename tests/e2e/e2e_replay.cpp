@@ -180,6 +180,27 @@ TEST_F(Replay, NothingScrollsPastTheTopLeftCorner)
 }
 
 // ---------------------------------------------------------------------------------------------
+// The demo of make run
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Replay, TheDemoPlaysThroughAllThreeScreensWithTheirScreenshots)
+{
+    const ReplayResult result = Play(E2E::ReadAll(std::filesystem::path(OLVANE_CONTENT_DIR) / "demo.replay"));
+    ASSERT_EQ(result.status, 0) << result.errors;
+    ASSERT_EQ(result.states.size(), 3u);
+    EXPECT_EQ(At(result, 0).at("mode"), "0");
+    EXPECT_EQ(At(result, 0).at("shown"), "22");
+    EXPECT_EQ(At(result, 1).at("mode"), "1");
+    EXPECT_EQ(At(result, 1).at("party"), "5");
+    EXPECT_EQ(At(result, 1).at("drawn"), "1");
+    EXPECT_EQ(At(result, 2).at("mode"), "2");
+    EXPECT_NE(At(result, 2).at("scroll_x"), "0");
+    EXPECT_NE(At(result, 2).at("scroll_y"), "0");
+    for (const char* shot : {"2-opening.png", "3-cards.png", "4-map.png", "5-map-scrolled.png"})
+        EXPECT_EQ(E2E::ReadAll(scratch_.Root() / shot).substr(0, 4), "\x89PNG") << shot;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The replay tool
 // ---------------------------------------------------------------------------------------------
 
