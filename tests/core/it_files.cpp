@@ -33,7 +33,9 @@ protected:
         osRoot_ = fs::temp_directory_path() /
                   ("tarn-files-" + std::to_string(Platform::CurrentProcessId()) + "-" + info->name());
         fs::remove_all(osRoot_);
-        fs::create_directories(osRoot_);
+        // The log writer writes below the current directory: give it a Log folder here too, so
+        // its own open failures cannot reach this test's log capture after a directory change.
+        fs::create_directories(osRoot_ / "Log");
         root = Platform::FromOsPath(osRoot_.string()) + "\\";
         savedDirectory_ = CurrentDirectory();
     }
