@@ -1,0 +1,474 @@
+// Fault signals, recovery points and raised exceptions.
+//
+// A fault on a thread with a translator, inside RunGuarded, is recorded by the signal handler,
+// which then returns to the recovery point with siglongjmp; the translator runs there, in normal
+// context, and throws. Throwing from the handler itself is not reliable: after a stack overflow,
+// unwinding from the alternate stack ends in std::terminate with optimised code. Every other fault
+// is reported by the unhandled filter from inside the handler, and the process ends by the signal.
+#include "platform/crash/Crash.h"
+
+#include "platform/crash/Backtrace.h"
+#include "platform/crash/CpuState.h"
+#include "platform/system/System.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csetjmp>
+#include <csignal>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <utility>
+
+namespace Platform
+{
+namespace
+{
+
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr size_t kAlternateStackSize = 512 * 1024;
+// A fault this close to the end of the stack, or to the stack pointer, is the stack running out.
+constexpr uintptr_t kStackEndReach = 64 * 1024;
+constexpr uintptr_t kBelowStackReach = 1024 * 1024;
+// A report that takes longer than this (a lock held by the faulting code) ends by SIGALRM.
+constexpr unsigned kFatalReportSeconds = 30;
+constexpr uint32_t kRestoreCheckMs = 1000;
+
+struct RecoveryPoint
+{
+    sigjmp_buf env;
+    RecoveryPoint* previous = nullptr;
+};
+
+struct StackBounds
+{
+    uintptr_t low = 0;
+    uintptr_t high = 0;
+};
+
+// Read by the signal handler: plain data only, so that no TLS initialisation runs there.
+thread_local FaultRecord t_fault;
+thread_local RecoveryPoint* t_recovery = nullptr;
+thread_local FaultTranslator t_translator = nullptr;
+thread_local StackBounds t_stack;
+thread_local bool t_inFatalHandler = false;
+thread_local bool t_prepared = false;
+
+std::atomic<UnhandledFilter> g_filter{nullptr};
+std::atomic<HandlerRestoredNotifier> g_restoredNotifier{nullptr};
+std::atomic<bool> g_installed{false};
+std::atomic<uint32_t> g_lastRestoreCheck{0};
+
+// ---------------------------------------------------------------------------------------------
+// The alternate signal stack of one thread
+// ---------------------------------------------------------------------------------------------
+
+class AlternateStack
+{
+public:
+    ~AlternateStack() { Release(); }
+
+    void Install()
+    {
+        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        void* memory = ::mmap(nullptr, kAlternateStackSize + page, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+        {
+            return;
+        }
+        ::mprotect(memory, page, PROT_NONE); // guard page: overflowing the handler's stack faults
+        stack_t stack{};
+        stack.ss_sp = static_cast<char*>(memory) + page;
+        stack.ss_size = kAlternateStackSize;
+        if (::sigaltstack(&stack, &previous_) != 0)
+        {
+            ::munmap(memory, kAlternateStackSize + page);
+            return;
+        }
+        memory_ = memory;
+        mappedSize_ = kAlternateStackSize + page;
+        stack_ = stack.ss_sp;
+    }
+
+private:
+    void Release()
+    {
+        if (!memory_)
+        {
+            return;
+        }
+        stack_t current{};
+        if (::sigaltstack(nullptr, &current) == 0 && current.ss_sp == stack_)
+        {
+            ::sigaltstack(&previous_, nullptr);
+        }
+        ::munmap(memory_, mappedSize_);
+        memory_ = nullptr;
+    }
+
+    void* memory_ = nullptr;
+    size_t mappedSize_ = 0;
+    void* stack_ = nullptr;
+    stack_t previous_{};
+};
+
+thread_local AlternateStack t_alternateStack;
+
+StackBounds ReadStackBounds()
+{
+    StackBounds bounds;
+    pthread_attr_t attributes;
+    if (::pthread_getattr_np(::pthread_self(), &attributes) != 0)
+    {
+        return bounds;
+    }
+    void* low = nullptr;
+    size_t size = 0;
+    if (::pthread_attr_getstack(&attributes, &low, &size) == 0)
+    {
+        bounds.low = reinterpret_cast<uintptr_t>(low);
+        bounds.high = bounds.low + size;
+    }
+    ::pthread_attr_destroy(&attributes);
+    return bounds;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Describing a fault (signal handler context: no allocation, no locks)
+// ---------------------------------------------------------------------------------------------
+
+bool IsNear(uintptr_t address, uintptr_t mark, uintptr_t below, uintptr_t above)
+{
+    return address + below >= mark && address <= mark + above;
+}
+
+bool IsStackOverflow(uintptr_t address, uintptr_t sp)
+{
+    const StackBounds& stack = t_stack;
+    const bool atStackEnd = stack.low != 0 && IsNear(address, stack.low, kBelowStackReach, kStackEndReach) &&
+                            address < stack.high;
+    return atStackEnd || IsNear(address, sp, kStackEndReach, kStackEndReach);
+}
+
+uint32_t FloatingPointCode(int signalCode)
+{
+    switch (signalCode)
+    {
+    case FPE_INTDIV:
+        return EXCEPTION_INT_DIVIDE_BY_ZERO_CODE;
+    case FPE_INTOVF:
+        return EXCEPTION_INT_OVERFLOW_CODE;
+    case FPE_FLTDIV:
+        return EXCEPTION_FLT_DIVIDE_BY_ZERO_CODE;
+    case FPE_FLTOVF:
+        return EXCEPTION_FLT_OVERFLOW_CODE;
+    case FPE_FLTUND:
+        return EXCEPTION_FLT_UNDERFLOW_CODE;
+    case FPE_FLTRES:
+        return EXCEPTION_FLT_INEXACT_RESULT_CODE;
+    case FPE_FLTSUB:
+        return EXCEPTION_ARRAY_BOUNDS_EXCEEDED_CODE;
+    default:
+        return EXCEPTION_FLT_INVALID_OPERATION_CODE;
+    }
+}
+
+uint32_t CodeOf(int signal, const siginfo_t& info, uintptr_t sp)
+{
+    const auto address = reinterpret_cast<uintptr_t>(info.si_addr);
+    switch (signal)
+    {
+    case SIGSEGV:
+        return IsStackOverflow(address, sp) ? EXCEPTION_STACK_OVERFLOW_CODE : EXCEPTION_ACCESS_VIOLATION_CODE;
+    case SIGBUS:
+        return info.si_code == BUS_ADRALN ? EXCEPTION_DATATYPE_MISALIGNMENT_CODE
+                                          : EXCEPTION_IN_PAGE_ERROR_CODE;
+    case SIGFPE:
+        return FloatingPointCode(info.si_code);
+    case SIGILL:
+        return info.si_code == ILL_PRVOPC || info.si_code == ILL_PRVREG ? EXCEPTION_PRIV_INSTRUCTION_CODE
+                                                                        : EXCEPTION_ILLEGAL_INSTRUCTION_CODE;
+    default:
+        return STATUS_FATAL_APP_EXIT_CODE;
+    }
+}
+
+void Describe(int signal, const siginfo_t& info, const ucontext_t& machine, FaultRecord& fault)
+{
+    const CpuState cpu = ReadCpuState(machine);
+    const auto address = reinterpret_cast<uintptr_t>(info.si_addr);
+
+    ExceptionRecord& record = fault.record;
+    record = ExceptionRecord{};
+    record.code = CodeOf(signal, info, cpu.sp);
+    record.address = cpu.pc;
+    if (signal == SIGSEGV || signal == SIGBUS)
+    {
+        record.numberParameters = 2;
+        record.information[0] = cpu.access;
+        record.information[1] = address;
+    }
+
+    ThreadContext& context = fault.context;
+    context.threadId = CurrentThreadId();
+    context.signal = signal;
+    context.signalCode = info.si_code;
+    context.faultAddress = address;
+    ReadRegisters(machine, context);
+    context.frameCount = CaptureFrames(0, context.frames, MAX_FRAMES);
+    context.frameCount = TrimFramesTo(cpu.pc, context.frames, context.frameCount);
+}
+
+// Only a fault the kernel found in the running code can be recovered from; a signal sent by
+// someone, or abort(), means the process is to end.
+bool IsRecoverable(int signal, const siginfo_t& info)
+{
+    return signal != SIGABRT && info.si_code > 0;
+}
+
+void ReportUnhandled(const ExceptionPointers& pointers)
+{
+    if (const UnhandledFilter filter = g_filter.load())
+    {
+        filter(&pointers);
+    }
+}
+
+void OnFaultSignal(int signal, siginfo_t* info, void* machine)
+{
+    if (t_inFatalHandler)
+    {
+        EndProcessBySignal(signal); // the report itself faulted
+    }
+    Describe(signal, *info, *static_cast<const ucontext_t*>(machine), t_fault);
+    if (IsRecoverable(signal, *info) && t_translator && t_recovery)
+    {
+        ::siglongjmp(t_recovery->env, 1);
+    }
+    t_inFatalHandler = true;
+    ::alarm(kFatalReportSeconds);
+    ReportUnhandled(t_fault.Pointers());
+    EndProcessBySignal(signal);
+}
+
+struct sigaction FaultAction()
+{
+    struct sigaction action
+    {
+    };
+    action.sa_sigaction = &OnFaultSignal;
+    // SA_NODEFER: the recovery jump does not restore the signal mask (sigsetjmp without it costs a
+    // system call per step), so the signal must not stay blocked after the handler is left.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    return action;
+}
+
+bool IsOurs(const struct sigaction& action)
+{
+    return (action.sa_flags & SA_SIGINFO) && action.sa_sigaction == &OnFaultSignal;
+}
+
+// Loads what the handler will use (the unwinder, the loader's address lookup) before any fault.
+void WarmUp()
+{
+    uintptr_t frames[4];
+    const size_t count = CaptureFrames(0, frames, 4);
+    if (count > 0)
+    {
+        FindModule(frames[0]);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recovery points
+// ---------------------------------------------------------------------------------------------
+
+void RestoreHandlersWhenDue()
+{
+    if (!g_installed.load(std::memory_order_relaxed))
+    {
+        return;
+    }
+    const uint32_t now = GetTickCount();
+    uint32_t last = g_lastRestoreCheck.load(std::memory_order_relaxed);
+    if (now - last < kRestoreCheckMs || !g_lastRestoreCheck.compare_exchange_strong(last, now))
+    {
+        return;
+    }
+    RestoreFaultHandlers();
+}
+
+void RunStep(const std::function<void()>& step, RecoveryPoint* previous)
+{
+    struct Restore
+    {
+        RecoveryPoint* previous;
+        ~Restore() { t_recovery = previous; }
+    } restore{previous};
+    step();
+}
+
+[[noreturn]] void TranslateFault()
+{
+    const FaultRecord fault = t_fault; // the translator's own report may fault again
+    const ExceptionPointers pointers = fault.Pointers();
+    t_translator(fault.record.code, &pointers);
+    // A translator that does not throw leaves the fault unhandled.
+    ReportUnhandled(pointers);
+    EndProcessBySignal(fault.context.signal);
+}
+
+void CaptureRaiseContext(ThreadContext& context)
+{
+    context.threadId = CurrentThreadId();
+    ucontext_t machine;
+    if (::getcontext(&machine) == 0)
+    {
+        ReadRegisters(machine, context);
+    }
+    context.frameCount = CaptureFrames(1, context.frames, MAX_FRAMES);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Installation
+// ---------------------------------------------------------------------------------------------
+
+bool InstallFaultHandlers()
+{
+    WarmUp();
+    const struct sigaction action = FaultAction();
+    bool installed = true;
+    for (const int signal : kFaultSignals)
+    {
+        installed = ::sigaction(signal, &action, nullptr) == 0 && installed;
+    }
+    g_lastRestoreCheck.store(GetTickCount());
+    g_installed.store(true);
+    return installed;
+}
+
+int RestoreFaultHandlers()
+{
+    if (!g_installed.load())
+    {
+        return 0;
+    }
+    const struct sigaction action = FaultAction();
+    int restored = 0;
+    for (const int signal : kFaultSignals)
+    {
+        struct sigaction current
+        {
+        };
+        if (::sigaction(signal, nullptr, &current) != 0 || IsOurs(current))
+        {
+            continue;
+        }
+        ::sigaction(signal, &action, nullptr);
+        ++restored;
+        if (const HandlerRestoredNotifier notify = g_restoredNotifier.load())
+        {
+            notify(signal);
+        }
+    }
+    return restored;
+}
+
+void SetHandlerRestoredNotifier(HandlerRestoredNotifier notifier)
+{
+    g_restoredNotifier.store(notifier);
+}
+
+void PrepareThread()
+{
+    if (t_prepared)
+    {
+        return;
+    }
+    t_prepared = true;
+    t_stack = ReadStackBounds();
+    t_alternateStack.Install();
+}
+
+FaultTranslator SetThreadTranslator(FaultTranslator translator)
+{
+    return std::exchange(t_translator, translator);
+}
+
+FaultTranslator GetThreadTranslator()
+{
+    return t_translator;
+}
+
+UnhandledFilter SetUnhandledFilter(UnhandledFilter filter)
+{
+    return g_filter.exchange(filter);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Guarded steps and raised exceptions
+// ---------------------------------------------------------------------------------------------
+
+void RunGuarded(const std::function<void()>& step)
+{
+    RestoreHandlersWhenDue();
+    RecoveryPoint point;
+    point.previous = t_recovery;
+    if (sigsetjmp(point.env, 0) != 0)
+    {
+        t_recovery = point.previous;
+        TranslateFault();
+    }
+    t_recovery = &point;
+    RunStep(step, point.previous);
+}
+
+bool IsTranslated()
+{
+    return t_translator && t_recovery;
+}
+
+bool RaiseException(uint32_t code, size_t count, const uintptr_t* parameters)
+{
+    FaultRecord raised;
+    raised.record.code = code;
+    raised.record.address = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
+    raised.record.numberParameters = static_cast<uint32_t>(std::min(count, EXCEPTION_MAXIMUM_PARAMETERS));
+    std::copy_n(parameters, raised.record.numberParameters, raised.record.information);
+    CaptureRaiseContext(raised.context);
+
+    const ExceptionPointers pointers = raised.Pointers();
+    if (IsTranslated())
+    {
+        t_translator(code, &pointers);
+    }
+    const UnhandledFilter filter = g_filter.load();
+    if (!filter)
+    {
+        return false;
+    }
+    filter(&pointers);
+    return true;
+}
+
+void EndProcessBySignal(int signal)
+{
+    struct sigaction fallback
+    {
+    };
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);
+}
+
+} // namespace Platform

@@ -1,0 +1,19 @@
+// The platform's sections of a crash report: the exception, the signal, the registers, the
+// backtrace and the command line. The report's other sections belong to its writer.
+#pragma once
+
+#include "platform/crash/Exceptions.h"
+#include "platform/crash/ReportFile.h"
+
+namespace Platform
+{
+
+// Code and name, signal, fault and exception addresses, the parameters.
+void WriteExceptionSection(ReportFile& file, const ExceptionPointers& pointers, const char* codeName);
+void WriteRegisters(ReportFile& file, const ThreadContext& context);
+// The frames as addresses with module offsets (no allocation), then, when asked, with symbols.
+void WriteBacktrace(ReportFile& file, const ThreadContext& context, bool symbolize);
+// The process's arguments, as /proc gives them.
+void WriteCommandLine(ReportFile& file);
+
+} // namespace Platform

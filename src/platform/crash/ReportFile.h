@@ -1,0 +1,36 @@
+// A crash report file written without allocation: open and write with one fixed text buffer, so
+// that it can be written from a signal handler.
+#pragma once
+
+#include <cstddef>
+
+namespace Platform
+{
+
+class ReportFile
+{
+public:
+    static constexpr size_t TEXT_BUFFER = 8192; // one printed piece holds at most 8,191 characters
+
+    ReportFile() = default;
+    ~ReportFile();
+    ReportFile(const ReportFile&) = delete;
+    ReportFile& operator=(const ReportFile&) = delete;
+
+    // Creates the file (an ANSI path with backslashes), never replacing an existing one.
+    // Returns 0 or the error number (EEXIST when the name is taken).
+    int Create(const char* path);
+    // Appends text; a failure is remembered and reported by Close.
+    void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Write(const char* text, size_t size);
+    // Returns 0, or the error number of the first failed write or of the close itself.
+    int Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+    char text_[TEXT_BUFFER];
+};
+
+} // namespace Platform
