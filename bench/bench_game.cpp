@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ struct Timing
 std::filesystem::path Scratch()
 {
     static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("olvane-bench-" + std::to_string(std::rand()));
+        auto path = std::filesystem::temp_directory_path() / ("olvane-bench-" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(path);
         return path;
     }();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,7 +48,8 @@ class Scratch
 {
 public:
     explicit Scratch(const std::string& name)
-        : root_(std::filesystem::temp_directory_path() / ("olvane-e2e-" + name + "-" + std::to_string(std::rand())))
+        : root_(std::filesystem::temp_directory_path() /
+                ("olvane-e2e-" + name + "-" + std::to_string(std::random_device()())))
     {
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
