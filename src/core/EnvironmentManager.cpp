@@ -1,6 +1,7 @@
 // The application object's start-up, running flag and shut-down.
 #include "core/EnvironmentManager.h"
 
+#include "core/CrashHandler.h"
 #include "core/Paths.h"
 #include "log/Logger.h"
 #include "platform/system/System.h"
@@ -68,7 +69,10 @@ uint32_t EnvironmentManager::StartSeed()
     return FixedSeed() ? *FixedSeed() : static_cast<uint32_t>(Platform::CalendarSeconds());
 }
 
-// The crash filter and the fault translators are installed here once crash handling exists.
-void EnvironmentManager::InstallCrashHandling() {}
+void EnvironmentManager::InstallCrashHandling()
+{
+    InstallCrashFilter();
+    InstallHandlers();
+}
 
 } // namespace Tarn

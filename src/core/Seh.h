@@ -18,7 +18,8 @@ struct Seh
 };
 
 // Raises EXCEPTION_WITH_INFO with its three parameters (operation or reason, two integers).
-// The raise is continuable: when it is reported and nothing unwinds, the caller goes on.
+// Inside a guarded step of a thread with the translator (the main loop) it is reported and
+// thrown as Seh. Elsewhere it is reported and the caller goes on: the raise is continuable.
 void RaiseExceptionWithInfo(const char* name, int arg1, int arg2);
 
 // Raises EXCEPTION_WITH_INFO with (message, value, 0).
@@ -29,9 +30,9 @@ void RaiseWithInfo(const char* message, int value);
 using RaiseObserver = std::function<void(const char* name, int arg1, int arg2)>;
 RaiseObserver SetRaiseObserver(RaiseObserver observer);
 
-// How a raise is reported. Crash handling installs its reporter; until then a raise is
-// written to standard error as one line.
-using RaiseReporter = void (*)(const char* name, int arg1, int arg2);
-RaiseReporter SetRaiseReporter(RaiseReporter reporter);
+// The three parameters of an EXCEPTION_WITH_INFO record as raised (a text pointer, two integers
+// stored sign-extended), and back.
+uintptr_t InfoParameter(int value);
+int InfoInteger(uintptr_t parameter);
 
 } // namespace Tarn

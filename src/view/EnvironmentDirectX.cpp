@@ -3,6 +3,7 @@
 
 #include "core/EnvironmentManager.h"
 #include "core/Seh.h"
+#include "platform/crash/Crash.h"
 
 namespace TarnView
 {
@@ -51,7 +52,7 @@ void EnvironmentDirectX::Loop()
     {
         try
         {
-            manager.Process();
+            Platform::RunGuarded([&manager] { manager.Process(); });
         }
         catch (const Tarn::Seh&)
         {

@@ -1,0 +1,78 @@
+// The faults are kept out of the optimiser's sight (volatile values, no inlining), so that each
+// one happens at run time as written.
+#include "core/FaultInjection.h"
+
+#include <cstddef>
+
+namespace Tarn
+{
+namespace
+{
+
+volatile int* volatile g_nowhere = nullptr;
+volatile int g_one = 1;
+volatile int g_zero = 0;
+// Deep enough to exhaust any stack; the bound only keeps the recursion from looking endless.
+volatile size_t g_depthLimit = static_cast<size_t>(-1);
+
+__attribute__((noinline)) size_t Descend(size_t depth)
+{
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    if (depth >= g_depthLimit)
+    {
+        return depth;
+    }
+    return Descend(depth + 1) + static_cast<size_t>(frame[0]);
+}
+
+} // namespace
+
+// Outside the unnamed namespace: the optimiser must not know every class of the hierarchy.
+class FaultPureBase
+{
+public:
+    __attribute__((noinline)) FaultPureBase() { CallThroughBase(this); }
+    virtual ~FaultPureBase() = default;
+    virtual void Act() = 0;
+
+private:
+    // While FaultPureBase is being built its dispatch table is FaultPureBase's own, whose Act slot holds
+    // the runtime's pure-call function. The pointer is hidden from the optimiser, which would
+    // otherwise drop a call it can tell is a pure call.
+    __attribute__((noinline)) static void CallThroughBase(FaultPureBase* self)
+    {
+        asm volatile("" : "+r"(self));
+        self->Act();
+    }
+};
+
+class FaultPureDerived final : public FaultPureBase
+{
+public:
+    void Act() override {}
+};
+
+void CauseNullDereference()
+{
+    *g_nowhere = 1;
+}
+
+void CauseStackOverflow()
+{
+    Descend(0);
+}
+
+void CauseDivideByZero()
+{
+    volatile int quotient = g_one / g_zero;
+    (void)quotient;
+}
+
+void CausePureCall()
+{
+    FaultPureBase* volatile object = new FaultPureDerived;
+    delete object;
+}
+
+} // namespace Tarn

@@ -1,0 +1,39 @@
+// The last log lines of the process, kept by a log callback for crash reports. Lines are added
+// by any logging thread and read from a signal handler, so nothing here allocates or locks.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Tarn
+{
+
+class RecentLogLines
+{
+public:
+    static constexpr size_t LINES = 50;
+    static constexpr size_t LINE_ROOM = 512; // longer lines are cut
+
+    // The one the crash handling feeds.
+    static RecentLogLines& Instance();
+
+    void Add(int level, const std::string& category, const char* message);
+
+    // Visits the kept lines, oldest first; a line being rewritten meanwhile is skipped.
+    using Visitor = void (*)(void* user, const char* line);
+    void ForEach(Visitor visit, void* user) const;
+
+private:
+    struct Slot
+    {
+        std::atomic<uint64_t> sequence{UINT64_MAX}; // the number of the line it holds
+        char text[LINE_ROOM] = {};
+    };
+
+    std::atomic<uint64_t> next_{0};
+    Slot slots_[LINES];
+};
+
+} // namespace Tarn
