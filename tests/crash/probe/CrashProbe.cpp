@@ -1,0 +1,218 @@
+// The crash tests' probe: runs the environment's real main loop for five steps (or a worker
+// thread) and faults on purpose as its one argument says. It prints its main thread's id, each
+// step, every log line and whether its own folder is writable, on standard output.
+#include "core/EnvironmentManager.h"
+#include "core/FaultInjection.h"
+#include "core/Paths.h"
+#include "core/Seh.h"
+#include "core/Thread.h"
+#include "log/Logger.h"
+#include "platform/system/Files.h"
+#include "platform/system/System.h"
+#include "view/EnvironmentDirectX.h"
+
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+constexpr int kSteps = 5;
+constexpr int kPrintCallbackKey = 900;
+
+void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Print(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout); // a fatal fault may end the process at any moment
+}
+
+void RaiseX()
+{
+    Tarn::RaiseWithInfo("X", 7);
+}
+
+void RaiseY()
+{
+    Tarn::RaiseWithInfo("Y", 3);
+}
+
+void Abort()
+{
+    std::abort();
+}
+
+// Another handler takes SIGSEGV's place; the loop puts its own back within a second.
+void ReplaceHandler()
+{
+    std::signal(SIGSEGV, SIG_DFL);
+}
+
+struct Scenario
+{
+    const char* name;
+    void (*fault)();
+    int firstStep; // the steps that fault, inclusive
+    int lastStep;
+    bool onThread;
+};
+
+const Scenario kScenarios[] = {
+    {"null", &Tarn::CauseNullDereference, 2, 2, false},
+    {"raise", &RaiseX, 2, 2, false},
+    {"fpe", &Tarn::CauseDivideByZero, 2, 2, false},
+    {"pure", &Tarn::CausePureCall, 2, 2, false},
+    {"stack", &Tarn::CauseStackOverflow, 2, 4, false},
+    {"abort", &Abort, 2, 2, false},
+    {"replaced", &ReplaceHandler, 2, 2, false},
+    {"thread-null", &Tarn::CauseNullDereference, 1, 1, true},
+    {"thread-raise", &RaiseY, 1, 2, true},
+};
+
+const Scenario* FindScenario(const char* name)
+{
+    for (const Scenario& scenario : kScenarios)
+    {
+        if (std::strcmp(scenario.name, name) == 0)
+        {
+            return &scenario;
+        }
+    }
+    return nullptr;
+}
+
+class ProbeManager final : public Tarn::EnvironmentManager
+{
+public:
+    ProbeManager(const Scenario& scenario, Platform::ManualClock& clock, const std::string& commandLine)
+        : EnvironmentManager("CrashProbe", commandLine), scenario_(scenario), clock_(clock)
+    {
+        environment_.Reset(new TarnView::EnvironmentDirectX({0, 0, 1024, 768}, "CrashProbe"));
+    }
+    bool Constructer() override { return true; }
+    void Process() override
+    {
+        ++step_;
+        clock_.AdvanceMilliseconds(1);
+        Print("STEP %d\n", step_);
+        if (step_ >= scenario_.firstStep && step_ <= scenario_.lastStep)
+        {
+            scenario_.fault();
+        }
+        if (scenario_.fault == &ReplaceHandler)
+        {
+            FaultAfterReplacing();
+        }
+        if (step_ == kSteps)
+        {
+            Stop();
+        }
+    }
+    void Destructer() override {}
+
+private:
+    // The handlers are checked once a second, when the next step begins.
+    void FaultAfterReplacing()
+    {
+        if (step_ == scenario_.lastStep)
+        {
+            clock_.AdvanceMilliseconds(1000);
+        }
+        else if (step_ == scenario_.lastStep + 1)
+        {
+            Tarn::CauseNullDereference();
+        }
+    }
+
+    const Scenario& scenario_;
+    Platform::ManualClock& clock_;
+    int step_ = 0;
+};
+
+// A worker without translator, as the log writer is.
+class ProbeThread final : public Tarn::Thread
+{
+public:
+    explicit ProbeThread(const Scenario& scenario) : scenario_(scenario) {}
+    ~ProbeThread() override { Close(); }
+    void Run() override
+    {
+        ++runs_;
+        if (runs_ >= scenario_.firstStep && runs_ <= scenario_.lastStep)
+        {
+            scenario_.fault();
+        }
+        if (runs_ >= scenario_.lastStep)
+        {
+            Stop();
+        }
+    }
+
+private:
+    const Scenario& scenario_;
+    int runs_ = 0;
+};
+
+void RunOnThread(const Scenario& scenario)
+{
+    ProbeThread thread(scenario);
+    thread.Start();
+    while (thread.IsAttached())
+    {
+        Platform::SleepMilliseconds(1);
+    }
+    Print("THREAD DONE\n");
+}
+
+bool CanWriteBesideExecutable()
+{
+    const std::string probe = Tarn::ModuleDirectory() + "write-probe.tmp";
+    std::FILE* file = Platform::OpenFile(probe, "wb");
+    if (!file)
+    {
+        return false;
+    }
+    std::fclose(file);
+    Platform::DeleteFile(probe);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    static Platform::ManualClock clock; // outlives the logger, which reads it until exit
+    Platform::SetClock(&clock);
+    const Scenario* scenario = argc == 2 ? FindScenario(argv[1]) : nullptr;
+    if (!scenario)
+    {
+        std::fprintf(
+            stderr, "usage: crash_probe null|raise|fpe|pure|stack|abort|replaced|thread-null|thread-raise\n");
+        return 2;
+    }
+    Tarn::TarnLogger::Instance().RegisterCallback(
+        kPrintCallbackKey, [](int level, const std::string& category, const char* message)
+        { Print("LOG %d %s %s\n", level, category.c_str(), message); });
+    Print("MAIN %u\n", Platform::CurrentThreadId());
+
+    auto* manager = new ProbeManager(*scenario, clock, argv[1]);
+    Print("WRITABLE %d\n", CanWriteBesideExecutable() ? 1 : 0);
+    if (scenario->onThread)
+    {
+        RunOnThread(*scenario);
+    }
+    else
+    {
+        manager->Run();
+    }
+    delete manager;
+    Print("END\n");
+    return 0;
+}
