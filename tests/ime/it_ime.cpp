@@ -1,5 +1,6 @@
 // SDL's text events on a real (headless) window reach the text-input state as IME messages: the
 // window layer's hook, the input context and the dispatchers together, pumped as the frame loop does.
+#include "ime/IME.h"
 #include "ime/ImeDispatchers.h"
 #include "ime/ImeState.h"
 
@@ -97,6 +98,8 @@ TEST_F(ImeWindow, CreatingTheWindowSetsUpTheLayout)
     EXPECT_EQ(State().codePage, 949u);
     EXPECT_EQ(State().indicator, u"\uAC00");
     EXPECT_EQ(State().imeState, 1u);
+    EXPECT_TRUE(IME::Instance().IsLoaded());
+    EXPECT_FALSE(IME::Instance().HasPrivateDataAccess()) << "no private IME data on this platform";
 }
 
 TEST_F(ImeWindow, KoreanSyllablesComposeAndCommit)
