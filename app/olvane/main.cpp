@@ -1,6 +1,8 @@
 // The game's program: joins the arguments into the command-line text and runs the game.
 // OLVANE_CLOSE_AFTER_FRAMES=N closes the window through its close box after N frames (tests).
+// --record FILE writes the session's keys and cursor moves as an olvane-replay script.
 #include "game/Main.h"
+#include "SessionRecorder.h"
 #include "core/EnvironmentManager.h"
 #include "core/WindowUtil.h"
 #include "game/Entry.h"
@@ -9,18 +11,21 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
 
 // The text the program would have been given on its command line: arguments with blanks quoted.
-std::string CommandLineText(int argc, char** argv)
+std::string CommandLineText(const std::vector<std::string>& arguments)
 {
     std::string text;
-    for (int i = 1; i < argc; ++i)
+    for (const std::string& argument : arguments)
     {
-        const std::string argument = argv[i];
         if (!text.empty())
         {
             text += ' ';
@@ -50,10 +55,39 @@ void CloseAfterFramesWhenAsked()
         });
 }
 
+// Takes "--record FILE" out of the arguments; the file as an absolute path (the game changes the
+// current directory), nothing when the switch is absent.
+std::optional<std::filesystem::path> TakeRecordFile(std::vector<std::string>& arguments)
+{
+    for (size_t i = 0; i + 1 < arguments.size(); ++i)
+    {
+        if (arguments[i] == "--record")
+        {
+            const std::filesystem::path file = std::filesystem::absolute(arguments[i + 1]);
+            arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                            arguments.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            return file;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::optional<std::filesystem::path> recordFile = TakeRecordFile(arguments);
     CloseAfterFramesWhenAsked();
-    return OlvaneEntry(CommandLineText(argc, argv));
+    SessionRecorder recorder;
+    if (recordFile)
+    {
+        recorder.Start();
+    }
+    const int status = OlvaneEntry(CommandLineText(arguments));
+    if (recordFile && !recorder.Write(recordFile->string()))
+    {
+        std::cerr << "olvane: cannot write the recording " << recordFile->string() << '\n';
+    }
+    return status;
 }

@@ -1,0 +1,104 @@
+// Recording a session: key and cursor changes sampled at each update, written as replay lines.
+#include "SessionRecorder.h"
+
+#include "core/EnvironmentManager.h"
+#include "core/KeyState.h"
+#include "core/MouseState.h"
+#include "game/Main.h"
+#include "game/NextUpdate.h"
+
+#include <fstream>
+
+namespace
+{
+
+std::string KeyName(unsigned code)
+{
+    switch (code)
+    {
+    case 0x0D:
+        return "RETURN";
+    case 0x20:
+        return "SPACE";
+    case 0x1B:
+        return "ESCAPE";
+    case 0x25:
+        return "LEFT";
+    case 0x26:
+        return "UP";
+    case 0x27:
+        return "RIGHT";
+    case 0x28:
+        return "DOWN";
+    default:
+        break;
+    }
+    if (code >= 'A' && code <= 'Z')
+        return std::string(1, static_cast<char>(code));
+    return std::to_string(code);
+}
+
+} // namespace
+
+SessionRecorder::SessionRecorder()
+{
+    lines_.push_back("# A session of olvane recorded with --record: its keys and cursor moves, frame by frame.");
+    lines_.push_back("# Play it with: olvane-replay THIS-FILE");
+}
+
+void SessionRecorder::Start()
+{
+    OV::RunInNextUpdate([this] { Sample(); });
+}
+
+void SessionRecorder::Sample()
+{
+    OV::RunInNextUpdate([this] { Sample(); }); // again in the next frame
+    auto* game = static_cast<Main*>(Tarn::EnvironmentManager::GetInstance());
+    // The renderer counts a frame once it is drawn: this update belongs to the frame after those.
+    frames_ = game ? game->GetRenderer().GetFrameCount() : frames_ + 1;
+    for (unsigned code = 0; code < keys_.size(); ++code)
+    {
+        const bool down = Tarn::KeyState::IsDown(code);
+        if (down != keys_[code])
+        {
+            NoteFramesSince();
+            keys_[code] = down;
+            lines_.push_back(std::string("key ") + (down ? "down " : "up ") + KeyName(code));
+        }
+    }
+    const Tarn::MousePoint cursor = Tarn::MouseState::GetCursor();
+    if (cursor.x != cursorX_ || cursor.y != cursorY_)
+    {
+        NoteFramesSince();
+        cursorX_ = cursor.x;
+        cursorY_ = cursor.y;
+        lines_.push_back("mouse move " + std::to_string(cursorX_) + " " + std::to_string(cursorY_));
+    }
+}
+
+void SessionRecorder::NoteFramesSince()
+{
+    if (frames_ > lastFrame_)
+        lines_.push_back("wait " + std::to_string(frames_ - lastFrame_));
+    lastFrame_ = frames_;
+}
+
+std::string SessionRecorder::Script() const
+{
+    std::string script;
+    for (const std::string& line : lines_)
+        script += line + "\n";
+    // The frame being sampled last also ran.
+    const uint64_t end = frames_ + 1;
+    if (end > lastFrame_)
+        script += "wait " + std::to_string(end - lastFrame_) + "\n";
+    return script;
+}
+
+bool SessionRecorder::Write(const std::string& path) const
+{
+    std::ofstream out(path, std::ios::binary);
+    out << Script();
+    return static_cast<bool>(out);
+}

@@ -1,0 +1,33 @@
+// SessionRecorder (olvane --record FILE): writes the keys and cursor moves of a live session as an
+// olvane-replay script. It looks at the input state at the start of every frame's update, which is
+// exactly what the game sees, and notes the changes with the frames between them.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SessionRecorder
+{
+public:
+    SessionRecorder();
+
+    // Starts looking: from now on every frame's update samples the input first.
+    void Start();
+    // The script so far, closed with the wait up to the last frame.
+    std::string Script() const;
+    // Writes the script; false when the file cannot be written.
+    bool Write(const std::string& path) const;
+
+private:
+    void Sample();
+    void NoteFramesSince();
+
+    std::bitset<256> keys_;
+    int32_t cursorX_ = 0;
+    int32_t cursorY_ = 0;
+    uint64_t lastFrame_ = 0;  // frames before the last noted change
+    uint64_t frames_ = 0;     // frames before the sampled one
+    std::vector<std::string> lines_;
+};

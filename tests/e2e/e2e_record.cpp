@@ -1,0 +1,123 @@
+// olvane --record: a session played in-process with keys at chosen frames is recorded, and the
+// recording played by olvane-replay ends in the same state as the session did.
+#include "ReplayRun.h"
+
+#include "../../app/olvane/SessionRecorder.h"
+#include "GameState.h"
+#include "core/EnvironmentManager.h"
+#include "core/WindowUtil.h"
+#include "game/Entry.h"
+#include "game/Main.h"
+#include "game/Random.h"
+#include "platform/system/System.h"
+#include "platform/window/Messages.h"
+#include "platform/window/SimulatedInput.h"
+#include "platform/window/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+constexpr unsigned VK_RETURN = 0x0D;
+constexpr unsigned VK_SPACE = 0x20;
+constexpr unsigned VK_RIGHT = 0x27;
+constexpr unsigned VK_DOWN = 0x28;
+
+// Runs the game in-process for `frames` frames, pressing and releasing keys before given frames.
+class Session
+{
+public:
+    using Presses = std::multimap<uint64_t, std::pair<unsigned, bool>>; // frame -> key, down
+
+    Session(Presses presses, uint64_t frames) : presses_(std::move(presses)), frames_(frames) {}
+
+    // The state line just before the window closed.
+    std::string Play(SessionRecorder& recorder)
+    {
+        Platform::SetHeadless(true);
+        Platform::Clock* previous = Platform::SetClock(&clock_);
+        Platform::ClearMessages();
+        OV::UseFixedSeed(1);
+        recorder.Start();
+        Platform::SetMessageSource([this] { OnIdle(); });
+        OlvaneEntry("");
+        Platform::SetMessageSource({});
+        Platform::UnregisterClass("Olvane");
+        Platform::SetClock(previous);
+        Platform::SetHeadless(false);
+        Platform::ClearMessages();
+        return lastState_;
+    }
+
+private:
+    void OnIdle()
+    {
+        auto* game = static_cast<Main*>(Tarn::EnvironmentManager::GetInstance());
+        if (!game || closed_)
+            return;
+        if (!started_)
+        {
+            started_ = true; // the frame timer starts in this pass
+            return;
+        }
+        game->GetRenderer().ResetFrameTimer();
+        const uint64_t frame = game->GetRenderer().GetFrameCount();
+        auto [first, last] = presses_.equal_range(frame);
+        if (first != last)
+        {
+            for (auto press = first; press != last; ++press)
+                Platform::SimulateKey(Tarn::WindowUtil::GetMainWindow(), press->second.first, press->second.second);
+            presses_.erase(first, last);
+            return;
+        }
+        if (frame < frames_)
+        {
+            clock_.AdvanceMicroseconds(16667);
+            return;
+        }
+        lastState_ = Replay::StateLine(*game, frame);
+        closed_ = Platform::SimulateCloseBox(Tarn::WindowUtil::GetMainWindow());
+    }
+
+    Presses presses_;
+    uint64_t frames_;
+    Platform::ManualClock clock_;
+    bool started_ = false;
+    bool closed_ = false;
+    std::string lastState_;
+};
+
+TEST(Record, ARecordedSessionReplaysToTheSameState)
+{
+    SessionRecorder recorder;
+    Session session({{0, {VK_RETURN, true}},
+                     {1, {VK_SPACE, true}},
+                     {7, {VK_SPACE, false}},
+                     {7, {VK_RETURN, false}},
+                     {20, {VK_RIGHT, true}},
+                     {70, {VK_DOWN, true}},
+                     {100, {VK_DOWN, false}},
+                     {260, {VK_RIGHT, false}}},
+                    300);
+    const E2E::State live = E2E::ParseState(session.Play(recorder));
+    ASSERT_EQ(live.at("mode"), "2");
+    ASSERT_NE(live.at("hero_x"), "0");
+
+    const std::string script = recorder.Script();
+    EXPECT_NE(script.find("key down RETURN"), std::string::npos) << script;
+    EXPECT_NE(script.find("key up RIGHT"), std::string::npos) << script;
+
+    E2E::Scratch scratch("record");
+    const E2E::ReplayResult replayed = E2E::RunReplay(OLVANE_REPLAY_PATH, script + "state\n", scratch.Root());
+    ASSERT_EQ(replayed.status, 0) << replayed.errors << script;
+    ASSERT_EQ(replayed.states.size(), 1u);
+    for (const char* key : {"frame", "mode", "party", "hero_x", "hero_y", "dir", "scroll_x", "scroll_y"})
+        EXPECT_EQ(replayed.states[0].at(key), live.at(key)) << key << "\n" << script;
+}
+
+} // namespace
