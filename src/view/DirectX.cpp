@@ -44,7 +44,8 @@ constexpr DeviceChoice DEVICE_CHOICES[] = {
 
 } // namespace
 
-DirectX::DirectX() : textureManager_(new TextureManager(this)), text_(this, &sprite_), frameTimer_(frameRate_)
+DirectX::DirectX()
+    : guiList_(new GuiList(this)), textureManager_(new TextureManager(this)), text_(this, &sprite_), frameTimer_(frameRate_)
 {
     modeManager_.Reset(new ModeManager(this));
     SetModeManager(modeManager_.Get());

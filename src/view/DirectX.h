@@ -8,6 +8,7 @@
 #include "platform/render/RenderTypes.h"
 #include "view/FrameTimer.h"
 #include "view/FreeType2.h"
+#include "view/GuiList.h"
 #include "view/ModeManager.h"
 #include "view/TextureManager.h"
 #include "view/ViewTypes.h"
@@ -80,6 +81,7 @@ public:
     bool ActivateFirstMode();
     bool ChangeMode(int32_t number);
 
+    GuiList* GetGuiList() const { return guiList_.Get(); }
     TextureManager* GetTextureManager() const { return textureManager_.Get(); }
     FreeType2& GetFreeType2() { return text_; }
     bool DrawText(const std::string& text, const Point& position, int32_t size, uint32_t color);
@@ -107,6 +109,7 @@ protected:
     int32_t windowed_ = 1;
     uint32_t backBufferFormat_ = Platform::FORMAT_X8R8G8B8;
     Tarn::OwnedPtr<ModeManager> modeManager_;
+    Tarn::OwnedPtr<GuiList> guiList_; // outlives the modes, whose widgets detach themselves
     Tarn::OwnedPtr<TextureManager> textureManager_;
     std::string name_;
     Platform::DisplayMode displayMode_;

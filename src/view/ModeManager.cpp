@@ -144,10 +144,29 @@ void ModeManager::DrawSprites(float frameTime)
     }
 }
 
-void ModeManager::ClearWidgets() {}
+void ModeManager::ClearWidgets()
+{
+    if (renderer_)
+    {
+        renderer_->GetGuiList()->Clear();
+    }
+}
 
-void ModeManager::UpdateWidgets(float /*frameTime*/) {}
+void ModeManager::UpdateWidgets(float frameTime)
+{
+    if (renderer_)
+    {
+        renderer_->GetGuiList()->UpdateFocus();
+        renderer_->GetGuiList()->Update(frameTime);
+    }
+}
 
-void ModeManager::DrawWidgets(float /*frameTime*/) {}
+void ModeManager::DrawWidgets(float frameTime)
+{
+    if (renderer_)
+    {
+        renderer_->GetGuiList()->Draw(frameTime);
+    }
+}
 
 } // namespace TarnView

@@ -38,7 +38,7 @@ public:
     Mode* GetCurrent() const { return current_.get(); }
 
 private:
-    // The widget list (GuiList) joins the mode's frame here when it exists.
+    // The renderer's widget list (GuiList) in the mode's frame.
     void ClearWidgets();
     void UpdateWidgets(float frameTime);
     void DrawWidgets(float frameTime);
