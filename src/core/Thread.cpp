@@ -4,6 +4,7 @@
 #include "core/Seh.h"
 #include "core/ThreadHooks.h"
 #include "log/Logger.h"
+#include "platform/crash/Crash.h"
 #include "platform/system/System.h"
 
 #include <system_error>
@@ -112,13 +113,18 @@ void Thread::Procedure()
     started_.Set();
     try
     {
-        RunThreadBeginHook();
-        OnBegin();
-        while (stopEvent_.Wait(0) != WAIT_SIGNALLED)
-        {
-            Run();
-        }
-        OnEnd();
+        // A recovery point for a thread that installs the fault translator for itself.
+        Platform::RunGuarded(
+            [this]
+            {
+                RunThreadBeginHook();
+                OnBegin();
+                while (stopEvent_.Wait(0) != WAIT_SIGNALLED)
+                {
+                    Run();
+                }
+                OnEnd();
+            });
     }
     catch (const Seh&)
     {

@@ -140,6 +140,30 @@ TEST(CrashReports, FaultOnAThreadWithoutTranslatorIsReportedAndEndsTheProcess)
     EXPECT_NE(WriterThreadOf(reports.front()), run.ValueOf("MAIN"));
 }
 
+TEST(CrashReports, FaultOnAThreadThatTranslatesEndsThatThreadOnly)
+{
+    if (TarnTest::kUnderSanitizer)
+    {
+        GTEST_SKIP() << "the sanitizer intercepts fault signals";
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"thread-translated-null", "Exception: 0xC0000005 EXCEPTION_ACCESS_VIOLATION"},
+        // The thread got its alternate signal stack when it began.
+        {"thread-translated-stack", "Exception: 0xC00000FD EXCEPTION_STACK_OVERFLOW"},
+    };
+    for (const auto& [scenario, exception] : cases)
+    {
+        ProbeFolder folder;
+        const ProbeRun run = TarnTest::RunProbe(folder, scenario);
+        ASSERT_TRUE(run.ExitedCleanly()) << scenario << ": " << Describe(run);
+        EXPECT_TRUE(run.Has("THREAD DONE")) << scenario;
+        EXPECT_EQ(run.CountLines("LOG 2 ALARM Tarn::MiniDumper::WriteMiniDump"), 1u) << scenario;
+        const auto reports = folder.Reports();
+        ASSERT_EQ(reports.size(), 1u) << scenario;
+        EXPECT_NE(ReadText(reports.front()).find(exception), std::string::npos) << scenario;
+    }
+}
+
 TEST(CrashReports, AbortInsideALoopStepIsReportedAndEndsTheProcess)
 {
     if (TarnTest::kUnderSanitizer)

@@ -1,6 +1,7 @@
 // The crash tests' probe: runs the environment's real main loop for five steps (or a worker
 // thread) and faults on purpose as its one argument says. It prints its main thread's id, each
 // step, every log line and whether its own folder is writable, on standard output.
+#include "core/CrashHandler.h"
 #include "core/EnvironmentManager.h"
 #include "core/FaultInjection.h"
 #include "core/Paths.h"
@@ -11,6 +12,7 @@
 #include "platform/system/System.h"
 #include "view/EnvironmentDirectX.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -62,6 +64,7 @@ struct Scenario
     int firstStep; // the steps that fault, inclusive
     int lastStep;
     bool onThread;
+    bool translatedThread = false; // the thread installs the translator for itself
 };
 
 const Scenario kScenarios[] = {
@@ -74,6 +77,8 @@ const Scenario kScenarios[] = {
     {"replaced", &ReplaceHandler, 2, 2, false},
     {"thread-null", &Tarn::CauseNullDereference, 1, 1, true},
     {"thread-raise", &RaiseY, 1, 2, true},
+    {"thread-translated-null", &Tarn::CauseNullDereference, 1, 1, true, true},
+    {"thread-translated-stack", &Tarn::CauseStackOverflow, 1, 1, true, true},
 };
 
 const Scenario* FindScenario(const char* name)
@@ -136,17 +141,26 @@ private:
     int step_ = 0;
 };
 
-// A worker without translator, as the log writer is.
+// A worker without translator, as the log writer is, unless the scenario gives it one.
 class ProbeThread final : public Tarn::Thread
 {
 public:
     explicit ProbeThread(const Scenario& scenario) : scenario_(scenario) {}
     ~ProbeThread() override { Close(); }
+    bool ReachedFault() const { return reachedFault_.load(); }
+    void OnBegin() override
+    {
+        if (scenario_.translatedThread)
+        {
+            Tarn::InstallHandlers();
+        }
+    }
     void Run() override
     {
         ++runs_;
         if (runs_ >= scenario_.firstStep && runs_ <= scenario_.lastStep)
         {
+            reachedFault_.store(true);
             scenario_.fault();
         }
         if (runs_ >= scenario_.lastStep)
@@ -158,12 +172,22 @@ public:
 private:
     const Scenario& scenario_;
     int runs_ = 0;
+    std::atomic<bool> reachedFault_{false};
 };
 
 void RunOnThread(const Scenario& scenario)
 {
     ProbeThread thread(scenario);
     thread.Start();
+    if (scenario.translatedThread)
+    {
+        // A translated fault ends the thread's procedure without OnEnd: wait for it to return.
+        while (!thread.ReachedFault())
+        {
+            Platform::SleepMilliseconds(1);
+        }
+        thread.Close();
+    }
     while (thread.IsAttached())
     {
         Platform::SleepMilliseconds(1);
@@ -193,8 +217,7 @@ int main(int argc, char** argv)
     const Scenario* scenario = argc == 2 ? FindScenario(argv[1]) : nullptr;
     if (!scenario)
     {
-        std::fprintf(
-            stderr, "usage: crash_probe null|raise|fpe|pure|stack|abort|replaced|thread-null|thread-raise\n");
+        std::fprintf(stderr, "usage: crash_probe SCENARIO (see kScenarios)\n");
         return 2;
     }
     Tarn::TarnLogger::Instance().RegisterCallback(
