@@ -38,7 +38,7 @@ bool IsOneOf(std::string_view value, std::initializer_list<std::string_view> all
     return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
 }
 
-// A specification split into what the host printf understands and the size prefix we translate.
+// A conversion split into what the host printf understands and the size prefix we translate.
 struct SpecParts
 {
     std::string flags;
@@ -148,7 +148,7 @@ std::optional<std::string> PrintText(const SpecParts& parts, const FormatArg& ar
     }
 }
 
-// Prints an accepted argument; nullopt when the specification holds something the host printf
+// Prints an accepted argument; nullopt when the conversion holds something the host printf
 // would read differently (a '*' width, an unknown size prefix).
 std::optional<std::string> PrintAccepted(const std::string& spec, int32_t mask, const FormatArg& arg)
 {
