@@ -119,7 +119,8 @@ std::string StateLine(Main& game, uint64_t frame)
     line.Add("drawn", drawn ? 1 : 0);
     AddHero(line, manager ? manager->GetParty().Get(0) : nullptr);
     AddGameMode(line, FindMode<OV::GameMode>(game, OV::GameMode::NUMBER));
-    line.Add("widgets", static_cast<int64_t>(0));
+    const TarnView::GuiList* widgets = game.GetRenderer().GetGuiList();
+    line.Add("widgets", widgets ? std::to_string(widgets->Size()) : "-");
     line.Add("ime_committed", EscapeText(Utf8FromWide(ImeState::Instance().committed)));
     line.Add("ime_composition", EscapeText(Utf8FromWide(ImeState::Instance().composition)));
     line.Add("card", drawn ? EscapeText(Platform::AnsiToUtf8(OV::SettingMode::StatsLine(*drawn))) : "-");

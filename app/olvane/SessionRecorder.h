@@ -11,7 +11,8 @@
 class SessionRecorder
 {
 public:
-    SessionRecorder();
+    // The seed the session's generators were fixed to, named in the script's header.
+    explicit SessionRecorder(uint32_t seed = 1);
 
     // Starts looking: from now on every frame's update samples the input first.
     void Start();

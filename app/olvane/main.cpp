@@ -6,6 +6,7 @@
 #include "core/EnvironmentManager.h"
 #include "core/WindowUtil.h"
 #include "game/Entry.h"
+#include "game/Random.h"
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
 
@@ -79,9 +80,12 @@ int main(int argc, char** argv)
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::optional<std::filesystem::path> recordFile = TakeRecordFile(arguments);
     CloseAfterFramesWhenAsked();
-    SessionRecorder recorder;
+    // A recorded session keeps its seed, so that its replay draws the same cards.
+    const uint32_t seed = Tarn::EnvironmentManager::StartSeed();
+    SessionRecorder recorder(seed);
     if (recordFile)
     {
+        OV::UseFixedSeed(seed);
         recorder.Start();
     }
     const int status = OlvaneEntry(CommandLineText(arguments));

@@ -30,6 +30,8 @@ constexpr TarnView::Point INSTRUCTION_POSITION{0, 40};
 constexpr TarnView::Point DRAWN_STATS_POSITION{38, 80};
 constexpr TarnView::Point LIST_HEADING_POSITION{0, 132};
 constexpr TarnView::Point PARTY_STATS_POSITION{38, 184};
+constexpr TarnView::Point DRAWN_CARD_POSITION{0, 60};
+constexpr int32_t FIRST_PARTY_CARD_TOP = 172;
 
 // A random row of the Image table: its picture names the card.
 std::string RandomCardImage()
@@ -54,7 +56,28 @@ SettingMode::SettingMode(TarnView::Direct2D* renderer) : Mode(NUMBER, renderer)
 
 SettingMode::~SettingMode() = default;
 
-void SettingMode::Enter() {}
+void SettingMode::Enter()
+{
+    cards_.resize(CARD_COUNT);
+}
+
+bool SettingMode::SetCard(const std::string& imageName, size_t card, const TarnView::Point& position)
+{
+    if (card >= cards_.size())
+    {
+        return false;
+    }
+    TarnView::GuiButton& button = cards_[card];
+    if (!button.Create(renderer_, CARD_SPRITE_FILE, imageName, nullptr, nullptr, {}, position))
+    {
+        return false;
+    }
+    if (button.GetRenderer())
+    {
+        button.Attach();
+    }
+    return true;
+}
 
 void SettingMode::Update(float)
 {
@@ -77,11 +100,19 @@ void SettingMode::DrawCard()
 {
     drawn_ = CreateCharacter(renderer_);
     drawn_->SetImageName(RandomCardImage());
+    SetCard(drawn_->GetImageName(), 0, DRAWN_CARD_POSITION);
 }
 
 void SettingMode::SelectDrawnCard()
 {
-    GameManager::GetInstance()->GetParty().Add(std::move(drawn_));
+    Party& party = GameManager::GetInstance()->GetParty();
+    const int32_t k = static_cast<int32_t>(party.Count());
+    SetCard(drawn_->GetImageName(), static_cast<size_t>(k) + 1, {0, FIRST_PARTY_CARD_TOP + LINE_STEP * k});
+    party.Add(std::move(drawn_));
+    if (!cards_.empty())
+    {
+        cards_[0].Detach();
+    }
 }
 
 void SettingMode::Draw(float)

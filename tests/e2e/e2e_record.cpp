@@ -94,7 +94,7 @@ private:
 
 TEST(Record, ARecordedSessionReplaysToTheSameState)
 {
-    SessionRecorder recorder;
+    SessionRecorder recorder(1);
     Session session({{0, {VK_RETURN, true}},
                      {1, {VK_SPACE, true}},
                      {7, {VK_SPACE, false}},

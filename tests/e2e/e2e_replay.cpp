@@ -29,7 +29,7 @@ protected:
         return index < result.states.size() ? result.states[index] : none;
     }
 
-    E2E::Scratch scratch_{"replay"};
+    E2E::Scratch scratch_{::testing::UnitTest::GetInstance()->current_test_info()->name()};
 };
 
 // Six frames with Space and Enter held from the opening on: the party is full at frame 7.
@@ -93,8 +93,10 @@ TEST_F(Replay, SpaceThenEnterSelectsOneCard)
     EXPECT_EQ(At(result, 0).at("drawn"), "1");
     EXPECT_NE(At(result, 0).at("card"), "-");
     EXPECT_EQ(At(result, 0).at("party"), "0");
+    EXPECT_EQ(At(result, 0).at("widgets"), "1") << "the drawn card";
     EXPECT_EQ(At(result, 1).at("drawn"), "0");
     EXPECT_EQ(At(result, 1).at("party"), "1");
+    EXPECT_EQ(At(result, 1).at("widgets"), "1") << "the drawn card went, the first party card came";
     EXPECT_EQ(At(result, 1).at("hero_x"), "0");
     EXPECT_EQ(At(result, 1).at("dir"), "0");
     EXPECT_EQ(At(result, 2).at("party"), "1") << "Enter held selects nothing more";
@@ -116,8 +118,10 @@ TEST_F(Replay, SpaceAndEnterHeldFillThePartyInSixFramesAndTheGameStartsInTheSixt
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(At(result, 0).at("party"), "5");
     EXPECT_EQ(At(result, 0).at("mode"), "1");
+    EXPECT_EQ(At(result, 0).at("widgets"), "5") << "one card per selected character";
     EXPECT_EQ(At(result, 1).at("party"), "6");
     EXPECT_EQ(At(result, 1).at("mode"), "2");
+    EXPECT_EQ(At(result, 1).at("widgets"), "0") << "the change of mode empties the widget list";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,6 +207,28 @@ TEST_F(Replay, TheDemoPlaysThroughAllThreeScreensWithTheirScreenshots)
 // ---------------------------------------------------------------------------------------------
 // The replay tool
 // ---------------------------------------------------------------------------------------------
+
+TEST_F(Replay, TextInputReachesTheImeState)
+{
+    const ReplayResult result = Play("wait 1\nime compose 한\nstate\nime commit 한글\nstate\n"
+                                     "ime compose 가\nime end\nchar 65\nstate\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(At(result, 0).at("ime_composition"), "한");
+    EXPECT_EQ(At(result, 0).at("ime_committed"), "-");
+    EXPECT_EQ(At(result, 1).at("ime_committed"), "한글");
+    EXPECT_EQ(At(result, 1).at("ime_composition"), "-");
+    EXPECT_EQ(At(result, 2).at("ime_committed"), "한글A");
+}
+
+TEST_F(Replay, LosingTheFocusReleasesTheHeldKeys)
+{
+    const ReplayResult result = Play(kToGameMode + "key down RIGHT\nwait 20\nfocus lost\nwait 30\nstate\n"
+                                                   "wait 30\nstate\nfocus gained\nwait 1\nstate\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(At(result, 0).at("hero_x"), "0");
+    EXPECT_EQ(At(result, 1).at("hero_x"), At(result, 0).at("hero_x")) << "the walk ended with its cycle";
+    EXPECT_EQ(At(result, 2).at("hero_x"), At(result, 0).at("hero_x")) << "regaining the focus presses nothing";
+}
 
 TEST_F(Replay, TheSameScriptAndSeedGiveTheSameStatesAndFrames)
 {
