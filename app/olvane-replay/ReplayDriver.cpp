@@ -4,6 +4,7 @@
 
 #include "GameState.h"
 #include "core/EnvironmentManager.h"
+#include "core/FaultInjection.h"
 #include "core/Seh.h"
 #include "core/WindowUtil.h"
 #include "game/Main.h"
@@ -198,13 +199,19 @@ bool ReplayDriver::Inject(const Command& command)
 
 void ReplayDriver::ScheduleFault(const Command& command)
 {
-    if (command.kind != CommandKind::FaultRaise)
+    switch (command.kind)
     {
-        Fail(command, "this fault is not available yet");
-        return;
+    case CommandKind::FaultNull:
+        OV::RunInNextUpdate(Tarn::CauseNullDereference);
+        break;
+    case CommandKind::FaultStack:
+        OV::RunInNextUpdate(Tarn::CauseStackOverflow);
+        break;
+    default:
+        OV::RunInNextUpdate([text = command.text, value = static_cast<int>(command.number)]
+                            { Tarn::RaiseWithInfo(text.c_str(), value); });
+        break;
     }
-    OV::RunInNextUpdate([text = command.text, value = static_cast<int>(command.number)]
-                        { Tarn::RaiseWithInfo(text.c_str(), value); });
 }
 
 void ReplayDriver::Screenshot(const Command& command)

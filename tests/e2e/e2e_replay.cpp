@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace
@@ -228,6 +229,42 @@ TEST_F(Replay, LosingTheFocusReleasesTheHeldKeys)
     EXPECT_NE(At(result, 0).at("hero_x"), "0");
     EXPECT_EQ(At(result, 1).at("hero_x"), At(result, 0).at("hero_x")) << "the walk ended with its cycle";
     EXPECT_EQ(At(result, 2).at("hero_x"), At(result, 0).at("hero_x")) << "regaining the focus presses nothing";
+}
+
+// The crash reports the faults leave beside the program, removed again by the test.
+std::set<std::filesystem::path> CrashReports()
+{
+    std::set<std::filesystem::path> reports;
+    const std::filesystem::path run = std::filesystem::path(OLVANE_REPLAY_PATH).parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(run))
+    {
+        if (entry.path().extension() == ".dmp")
+            reports.insert(entry.path());
+    }
+    return reports;
+}
+
+TEST_F(Replay, AFaultInsideAFrameIsReportedAndTheGameGoesOn)
+{
+    const std::set<std::filesystem::path> before = CrashReports();
+    const ReplayResult result = Play("wait 2\nfault raise Boom 5\nwait 2\nstate\nfault null\nwait 2\nstate\n"
+                                     "fault stack\nwait 2\nstate\nkey down RETURN\nwait 1\nstate\n");
+    std::set<std::filesystem::path> made;
+    for (const std::filesystem::path& report : CrashReports())
+    {
+        if (!before.count(report))
+            made.insert(report);
+    }
+    for (const std::filesystem::path& report : made)
+        std::filesystem::remove(report);
+
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(made.size(), 3u) << "one crash report per fault";
+    // The faulting frame draws nothing: the prompt fades once less per fault.
+    EXPECT_EQ(At(result, 0).at("alpha"), "240");
+    EXPECT_EQ(At(result, 1).at("alpha"), "235");
+    EXPECT_EQ(At(result, 2).at("alpha"), "230");
+    EXPECT_EQ(At(result, 3).at("mode"), "1") << "input still works after the faults";
 }
 
 TEST_F(Replay, TheSameScriptAndSeedGiveTheSameStatesAndFrames)
