@@ -136,6 +136,11 @@ public:
         std::lock_guard<std::mutex> hold(lock_);
         return firstError_;
     }
+    std::string LastError() const
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return lastError_;
+    }
 
 private:
     void Take(int level, const char* message)
@@ -143,13 +148,17 @@ private:
         if (std::string(message) == "Main::Destructer Olvane")
             ++destructers_;
         std::lock_guard<std::mutex> hold(lock_);
-        if (level == Tarn::LOG_ERROR && firstError_.empty())
+        if (level != Tarn::LOG_ERROR)
+            return;
+        if (firstError_.empty())
             firstError_ = message;
+        lastError_ = message;
     }
 
     std::atomic<int> destructers_{0};
     mutable std::mutex lock_;
     std::string firstError_;
+    std::string lastError_;
 };
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path)
@@ -169,8 +178,15 @@ std::string Verdict(const Replay::ReplayDriver& driver, const LogWatch& log)
         return driver.Failure();
     if (!driver.Started())
     {
-        const std::string error = log.FirstError();
-        return "the game did not start" + (error.empty() ? std::string() : ": " + error);
+        // The first error names the cause, the last one the start-up step that gave up.
+        const std::string first = log.FirstError();
+        const std::string last = log.LastError();
+        std::string reason = "the game did not start";
+        if (!first.empty())
+            reason += ": " + first;
+        if (last != first)
+            reason += " ... " + last;
+        return reason;
     }
     if (!driver.Finished())
         return "the game ended before line " + std::to_string(driver.PendingLine()) + " of the script";

@@ -64,6 +64,30 @@ private:
     std::filesystem::path root_;
 };
 
+// A copy of the runtime folder (programs, content, font) without its logs and crash reports, so a
+// test can change the game's files. Files are linked where the file system allows it.
+inline void CopyRunFolder(const std::filesystem::path& run, const std::filesystem::path& copy)
+{
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::recursive_directory_iterator(run))
+    {
+        const fs::path relative = fs::relative(entry.path(), run);
+        if (*relative.begin() == "Log" || entry.path().extension() == ".dmp")
+            continue;
+        const fs::path target = copy / relative;
+        if (entry.is_directory())
+        {
+            fs::create_directories(target);
+            continue;
+        }
+        fs::create_directories(target.parent_path());
+        std::error_code linked;
+        fs::create_hard_link(entry.path(), target, linked);
+        if (linked)
+            fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+    }
+}
+
 // Plays the script text with the given replay program; screenshots go to `out`.
 inline ReplayResult RunReplay(const std::filesystem::path& program, const std::string& script,
                               const std::filesystem::path& out, const std::string& extraArguments = "")

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -123,6 +124,63 @@ TEST_F(Replay, SpaceAndEnterHeldFillThePartyInSixFramesAndTheGameStartsInTheSixt
     EXPECT_EQ(At(result, 1).at("party"), "6");
     EXPECT_EQ(At(result, 1).at("mode"), "2");
     EXPECT_EQ(At(result, 1).at("widgets"), "0") << "the change of mode empties the widget list";
+}
+
+// A game folder whose only class is "A" with every stat 1 and whose only tribe is "B".
+class FixtureGame : public Replay
+{
+protected:
+    void SetUp() override
+    {
+        E2E::CopyRunFolder(std::filesystem::path(OLVANE_REPLAY_PATH).parent_path(), game_.Root());
+    }
+
+    void Replace(const std::string& file, const std::string& text)
+    {
+        std::filesystem::remove(game_.Root() / file);
+        std::ofstream(game_.Root() / file, std::ios::binary) << text;
+    }
+
+    ReplayResult PlayFixture(const std::string& script)
+    {
+        return E2E::RunReplay(game_.Root() / "olvane-replay", script, scratch_.Root());
+    }
+
+    E2E::Scratch game_{std::string("game-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+};
+
+TEST_F(FixtureGame, TheStatsLineOfADrawnCardNamesClassTribeAndStats)
+{
+    Replace("XML/Class.XML", "<ClassList><Data Index=\"1\" Name=\"A\" Hp_Min=\"1\" Hp_Max=\"1\" "
+                             "Speed_Min=\"1\" Speed_Max=\"1\" Str_Min=\"1\" Str_Max=\"1\" Dex_Min=\"1\" "
+                             "Dex_Max=\"1\" Agi_Min=\"1\" Agi_Max=\"1\" Phy_Min=\"1\" Phy_Max=\"1\" "
+                             "Int_Min=\"1\" Int_Max=\"1\" Wis_Min=\"1\" Wis_Max=\"1\" Luck_Min=\"1\" "
+                             "Luck_Max=\"1\" Sum=\"9\"/></ClassList>");
+    Replace("XML/Tribe.XML", "<TribeList><Data Index=\"1\" Name=\"B\"/></TribeList>");
+    const ReplayResult result =
+        PlayFixture("key down RETURN\nwait 1\nkey up RETURN\nkey down SPACE\nwait 1\nstate\nscreenshot card.png\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(At(result, 0).at("card"),
+              "Class:%20A%20Tribe:%20B%20Hp:1%20Agi:1%20Luck:1%20Str:1%20Phy:1%20Int:1%20Wis:1%20Speed:1");
+}
+
+TEST_F(FixtureGame, WithoutTheFontTheGameDoesNotStartAndSaysWhy)
+{
+    std::filesystem::remove(game_.Root() / "NanumGothic.ttf");
+    const ReplayResult result = PlayFixture("wait 1\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find("the game did not start: TarnView::FreeType2::LoadFont"), std::string::npos)
+        << result.errors;
+    EXPECT_NE(result.errors.find("... DirectX::LoadFont() Failed\n"), std::string::npos) << result.errors;
+}
+
+TEST_F(FixtureGame, AnEmptyClassTableStopsTheStartUp)
+{
+    Replace("XML/Class.XML", "<ClassList></ClassList>");
+    const ReplayResult result = PlayFixture("wait 1\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find("TarnExcel::ClassLoader::Load"), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find("... Main::Constructer, 39\n"), std::string::npos) << result.errors;
 }
 
 // ---------------------------------------------------------------------------------------------
