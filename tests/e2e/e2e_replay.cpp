@@ -158,7 +158,7 @@ TEST_F(FixtureGame, TheStatsLineOfADrawnCardNamesClassTribeAndStats)
                              "Luck_Max=\"1\" Sum=\"9\"/></ClassList>");
     Replace("XML/Tribe.XML", "<TribeList><Data Index=\"1\" Name=\"B\"/></TribeList>");
     const ReplayResult result =
-        PlayFixture("key down RETURN\nwait 1\nkey up RETURN\nkey down SPACE\nwait 1\nstate\nscreenshot card.png\n");
+        PlayFixture("key down RETURN\nwait 1\nkey up RETURN\nkey down SPACE\nwait 1\nstate\n");
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(At(result, 0).at("card"),
               "Class:%20A%20Tribe:%20B%20Hp:1%20Agi:1%20Luck:1%20Str:1%20Phy:1%20Int:1%20Wis:1%20Speed:1");
