@@ -35,8 +35,10 @@ struct Timing
 
 std::filesystem::path Scratch()
 {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("olvane-bench-" + std::to_string(std::random_device()()));
+    static const std::filesystem::path folder = []
+    {
+        auto path = std::filesystem::temp_directory_path() /
+                    ("olvane-bench-" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(path);
         return path;
     }();
@@ -49,12 +51,14 @@ Timing RunReplay(const std::string& script)
     const std::filesystem::path scriptFile = Scratch() / "bench.replay";
     const std::filesystem::path output = Scratch() / "stdout.txt";
     std::ofstream(scriptFile) << script;
-    const std::string command = std::string("'") + OLVANE_REPLAY_PATH + "' --timing --out '" + Scratch().string() +
-                                "' '" + scriptFile.string() + "' >'" + output.string() + "' 2>/dev/null";
+    const std::string command = std::string("'") + OLVANE_REPLAY_PATH + "' --timing --out '" +
+                                Scratch().string() + "' '" + scriptFile.string() + "' >'" + output.string() +
+                                "' 2>/dev/null";
     Timing timing;
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
-    timing.processMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    timing.processMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::ifstream in(output);
     std::string line;
     while (std::getline(in, line))

@@ -39,8 +39,7 @@ private:
     std::string text_;
 };
 
-template <typename T>
-T* FindMode(Main& game, int32_t number)
+template <typename T> T* FindMode(Main& game, int32_t number)
 {
     TarnView::ModeManager* modes = game.GetRenderer().GetModeManager();
     TarnView::Mode* current = modes ? modes->GetCurrent() : nullptr;

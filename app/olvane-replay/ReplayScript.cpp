@@ -42,7 +42,8 @@ struct Words
     // From word i up to word end (not included), as written, trailing blanks removed.
     std::string Span(size_t i, size_t end) const
     {
-        std::string text = line.substr(starts[i], end < Count() ? starts[end] - starts[i] : std::string::npos);
+        std::string text =
+            line.substr(starts[i], end < Count() ? starts[end] - starts[i] : std::string::npos);
         while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
             text.pop_back();
         return text;
@@ -144,7 +145,8 @@ private:
             return Fail("key needs 'down' or 'up', not '" + w_[1] + "'");
         const auto code = ReplayScript::KeyCode(w_[2]);
         if (!code)
-            return Fail("unknown key '" + w_[2] + "' (RETURN SPACE ESCAPE LEFT UP RIGHT DOWN, a letter, or a code)");
+            return Fail("unknown key '" + w_[2] +
+                        "' (RETURN SPACE ESCAPE LEFT UP RIGHT DOWN, a letter, or a code)");
         return Make(w_[1] == "down" ? CommandKind::KeyDown : CommandKind::KeyUp, *code);
     }
 
@@ -288,8 +290,8 @@ std::optional<ReplayScript> ReplayScript::Parse(const std::string& text, ParseEr
             continue;
         if (!script.commands_.empty() && script.commands_.back().kind == CommandKind::Close)
         {
-            error = {number, "nothing can follow 'close' (line " + std::to_string(script.commands_.back().line) +
-                                 "): the game has ended"};
+            error = {number, "nothing can follow 'close' (line " +
+                                 std::to_string(script.commands_.back().line) + "): the game has ended"};
             return std::nullopt;
         }
         auto command = LineReader(words, number, error).Read();

@@ -12,24 +12,24 @@ namespace Replay
 
 enum class CommandKind
 {
-    Wait,        // number: frames
-    KeyDown,     // number: virtual-key code
-    KeyUp,       // number: virtual-key code
-    MouseMove,   // number, second: x, y
-    MouseDown,   // number: 0 left, 1 right
-    MouseUp,     // number: 0 left, 1 right
-    MouseWheel,  // number: +1 or -1
-    Char,        // number: character code
-    ImeCompose,  // text: UTF-8
-    ImeCommit,   // text: UTF-8
+    Wait,       // number: frames
+    KeyDown,    // number: virtual-key code
+    KeyUp,      // number: virtual-key code
+    MouseMove,  // number, second: x, y
+    MouseDown,  // number: 0 left, 1 right
+    MouseUp,    // number: 0 left, 1 right
+    MouseWheel, // number: +1 or -1
+    Char,       // number: character code
+    ImeCompose, // text: UTF-8
+    ImeCommit,  // text: UTF-8
     ImeEnd,
     FocusLost,
     FocusGained,
     State,
-    Screenshot,  // text: file name under the output folder
+    Screenshot, // text: file name under the output folder
     Close,
     FaultNull,
-    FaultRaise,  // text, number
+    FaultRaise, // text, number
     FaultStack,
 };
 

@@ -42,8 +42,10 @@ std::string KeyName(unsigned code)
 
 SessionRecorder::SessionRecorder(uint32_t seed)
 {
-    lines_.push_back("# A session of olvane recorded with --record: its keys and cursor moves, frame by frame.");
-    lines_.push_back("# Play it with the session's seed: olvane-replay --seed " + std::to_string(seed) + " THIS-FILE");
+    lines_.push_back(
+        "# A session of olvane recorded with --record: its keys and cursor moves, frame by frame.");
+    lines_.push_back("# Play it with the session's seed: olvane-replay --seed " + std::to_string(seed) +
+                     " THIS-FILE");
 }
 
 void SessionRecorder::Start()

@@ -28,7 +28,7 @@ private:
     std::bitset<256> keys_;
     int32_t cursorX_ = 0;
     int32_t cursorY_ = 0;
-    uint64_t lastFrame_ = 0;  // frames before the last noted change
-    uint64_t frames_ = 0;     // frames before the sampled one
+    uint64_t lastFrame_ = 0; // frames before the last noted change
+    uint64_t frames_ = 0;    // frames before the sampled one
     std::vector<std::string> lines_;
 };

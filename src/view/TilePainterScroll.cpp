@@ -17,7 +17,8 @@ void TilePainterScroll::Transform(Point& point) const
 
 bool TilePainterScroll::IsOutside(int32_t xOffset, int32_t yOffset) const
 {
-    return (clip_.right - clip_.left) < xOffset - *scrollX_ || (clip_.bottom - clip_.top) < yOffset - *scrollY_;
+    return (clip_.right - clip_.left) < xOffset - *scrollX_ ||
+           (clip_.bottom - clip_.top) < yOffset - *scrollY_;
 }
 
 } // namespace TarnView

@@ -97,8 +97,8 @@ inline ReplayResult RunReplay(const std::filesystem::path& program, const std::s
     std::ofstream(scriptFile, std::ios::binary) << script;
     const std::filesystem::path stdoutFile = out / "stdout.txt";
     const std::filesystem::path stderrFile = out / "stderr.txt";
-    const std::string command = "'" + program.string() + "' " + extraArguments + " --out '" + out.string() + "' '" +
-                                scriptFile.string() + "' >'" + stdoutFile.string() + "' 2>'" +
+    const std::string command = "'" + program.string() + "' " + extraArguments + " --out '" + out.string() +
+                                "' '" + scriptFile.string() + "' >'" + stdoutFile.string() + "' 2>'" +
                                 stderrFile.string() + "'";
     const int raw = std::system(command.c_str());
     ReplayResult result;

@@ -71,7 +71,8 @@ private:
         if (first != last)
         {
             for (auto press = first; press != last; ++press)
-                Platform::SimulateKey(Tarn::WindowUtil::GetMainWindow(), press->second.first, press->second.second);
+                Platform::SimulateKey(Tarn::WindowUtil::GetMainWindow(), press->second.first,
+                                      press->second.second);
             presses_.erase(first, last);
             return;
         }

@@ -35,7 +35,8 @@ protected:
 };
 
 // Six frames with Space and Enter held from the opening on: the party is full at frame 7.
-const std::string kToGameMode = "key down RETURN\nwait 1\nkey down SPACE\nwait 6\nkey up SPACE\nkey up RETURN\n";
+const std::string kToGameMode =
+    "key down RETURN\nwait 1\nkey down SPACE\nwait 6\nkey up SPACE\nkey up RETURN\n";
 
 // ---------------------------------------------------------------------------------------------
 // Opening
@@ -116,7 +117,8 @@ TEST_F(Replay, ASecondDrawReplacesTheWaitingCard)
 
 TEST_F(Replay, SpaceAndEnterHeldFillThePartyInSixFramesAndTheGameStartsInTheSixth)
 {
-    const ReplayResult result = Play("key down RETURN\nwait 1\nkey down SPACE\nwait 5\nstate\nwait 1\nstate\n");
+    const ReplayResult result =
+        Play("key down RETURN\nwait 1\nkey down SPACE\nwait 5\nstate\nwait 1\nstate\n");
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(At(result, 0).at("party"), "5");
     EXPECT_EQ(At(result, 0).at("mode"), "1");
@@ -146,7 +148,8 @@ protected:
         return E2E::RunReplay(game_.Root() / "olvane-replay", script, scratch_.Root());
     }
 
-    E2E::Scratch game_{std::string("game-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    E2E::Scratch game_{std::string("game-") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name()};
 };
 
 TEST_F(FixtureGame, TheStatsLineOfADrawnCardNamesClassTribeAndStats)
@@ -229,14 +232,17 @@ TEST_F(Replay, TheHeroIsDrawnAtItsPositionLessTheScroll)
     ASSERT_EQ(result.status, 0) << result.errors;
     const State& state = At(result, 0);
     ASSERT_NE(state.at("scroll_y"), "0") << "the test needs a scrolled view";
-    EXPECT_EQ(std::stoi(state.at("hero_screen_x")), std::stoi(state.at("hero_x")) - std::stoi(state.at("scroll_x")));
-    EXPECT_EQ(std::stoi(state.at("hero_screen_y")), std::stoi(state.at("hero_y")) - std::stoi(state.at("scroll_y")));
+    EXPECT_EQ(std::stoi(state.at("hero_screen_x")),
+              std::stoi(state.at("hero_x")) - std::stoi(state.at("scroll_x")));
+    EXPECT_EQ(std::stoi(state.at("hero_screen_y")),
+              std::stoi(state.at("hero_y")) - std::stoi(state.at("scroll_y")));
 }
 
 TEST_F(Replay, NothingScrollsPastTheTopLeftCorner)
 {
-    const ReplayResult result = Play(kToGameMode + "key down LEFT\nwait 20\nkey up LEFT\nkey down UP\nwait 20\n"
-                                                   "state\n");
+    const ReplayResult result =
+        Play(kToGameMode + "key down LEFT\nwait 20\nkey up LEFT\nkey down UP\nwait 20\n"
+                           "state\n");
     ASSERT_EQ(result.status, 0) << result.errors;
     for (const char* key : {"hero_x", "hero_y", "scroll_x", "scroll_y"})
         EXPECT_EQ(At(result, 0).at(key), "0") << key;
@@ -286,7 +292,8 @@ TEST_F(Replay, LosingTheFocusReleasesTheHeldKeys)
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_NE(At(result, 0).at("hero_x"), "0");
     EXPECT_EQ(At(result, 1).at("hero_x"), At(result, 0).at("hero_x")) << "the walk ended with its cycle";
-    EXPECT_EQ(At(result, 2).at("hero_x"), At(result, 0).at("hero_x")) << "regaining the focus presses nothing";
+    EXPECT_EQ(At(result, 2).at("hero_x"), At(result, 0).at("hero_x"))
+        << "regaining the focus presses nothing";
 }
 
 // The crash reports the faults leave beside the program, removed again by the test.

@@ -131,8 +131,9 @@ TEST_F(CharacterCreation, StatsTakeTheOutputsInTheirOrderAndAFixedStatTakesNone)
     EXPECT_EQ(character->GetStats().Agi, ReferenceOutput(reference));
     EXPECT_EQ(character->GetStats().Speed, ReferenceOutput(reference));
     const int32_t base = 5 * (character->GetTribe().Index - 1);
-    for (const int32_t stat : {character->GetStats().Str, character->GetStats().Phy, character->GetStats().Dex,
-                               character->GetStats().Int, character->GetStats().Wis, character->GetStats().Luck})
+    for (const int32_t stat :
+         {character->GetStats().Str, character->GetStats().Phy, character->GetStats().Dex,
+          character->GetStats().Int, character->GetStats().Wis, character->GetStats().Luck})
     {
         EXPECT_GE(stat, base + 1);
         EXPECT_LE(stat, base + 4);

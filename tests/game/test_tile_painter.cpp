@@ -91,8 +91,15 @@ TEST_F(TilePainting, TheFixedPainterUsesTheClipOrigin)
     LoadSprite(7);
     TarnView::TilePainter painter({100, 50, 164, 114});
     painter.SetSprite(&sprite_);
-    EXPECT_EQ(Cells(painter), (std::vector<Point>{{100, 50}, {100, 82}, {100, 114}, {132, 50}, {132, 82},
-                                                  {132, 114}, {164, 50}, {164, 82}, {164, 114}}));
+    EXPECT_EQ(Cells(painter), (std::vector<Point>{{100, 50},
+                                                  {100, 82},
+                                                  {100, 114},
+                                                  {132, 50},
+                                                  {132, 82},
+                                                  {132, 114},
+                                                  {164, 50},
+                                                  {164, 82},
+                                                  {164, 114}}));
 }
 
 TEST_F(TilePainting, ASpriteWithoutTheTileLayerPaintsNothingAndSaysSoOnce)
