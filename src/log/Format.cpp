@@ -39,7 +39,7 @@ bool IsOneOf(std::string_view value, std::initializer_list<std::string_view> all
 }
 
 // A conversion split into what the host printf understands and the size prefix we translate.
-struct SpecParts
+struct ConversionParts
 {
     std::string flags;
     std::string width;
@@ -59,13 +59,13 @@ std::string ClampedNumber(std::string_view digits)
     return std::string(digits);
 }
 
-std::optional<SpecParts> SplitSpec(const std::string& spec)
+std::optional<ConversionParts> SplitConversion(const std::string& conversion)
 {
-    if (spec.size() < 2 || spec.front() != '%')
+    if (conversion.size() < 2 || conversion.front() != '%')
         return std::nullopt;
-    SpecParts parts;
-    parts.letter = spec.back();
-    const std::string_view middle = std::string_view(spec).substr(1, spec.size() - 2);
+    ConversionParts parts;
+    parts.letter = conversion.back();
+    const std::string_view middle = std::string_view(conversion).substr(1, conversion.size() - 2);
     size_t pos = middle.find_first_not_of("-+ #0");
     pos = std::min(pos, middle.size());
     parts.flags = middle.substr(0, pos);
@@ -82,12 +82,12 @@ std::optional<SpecParts> SplitSpec(const std::string& spec)
     return parts;
 }
 
-std::string PrintToBuffer(const char* hostSpec, ...)
+std::string PrintToBuffer(const char* hostConversion, ...)
 {
     char buffer[kConversionBufferSize] = {};
     va_list args;
-    va_start(args, hostSpec);
-    std::vsnprintf(buffer, sizeof buffer, hostSpec, args);
+    va_start(args, hostConversion);
+    std::vsnprintf(buffer, sizeof buffer, hostConversion, args);
     va_end(args);
     return buffer;
 }
@@ -106,12 +106,12 @@ std::u16string CodePointToUtf16(uint32_t code)
             static_cast<char16_t>(0xDC00 + (code & 0x3FF))};
 }
 
-std::string HostSpec(const SpecParts& parts, const char* hostSize, char hostLetter)
+std::string HostSpec(const ConversionParts& parts, const char* hostSize, char hostLetter)
 {
     return "%" + parts.flags + parts.width + parts.precision + hostSize + hostLetter;
 }
 
-std::optional<std::string> PrintInteger(const SpecParts& parts, int32_t mask, const FormatArg& arg)
+std::optional<std::string> PrintInteger(const ConversionParts& parts, int32_t mask, const FormatArg& arg)
 {
     if (mask == kInteger64Kinds)
     {
@@ -125,34 +125,34 @@ std::optional<std::string> PrintInteger(const SpecParts& parts, int32_t mask, co
     return PrintToBuffer(HostSpec(parts, "", parts.letter).c_str(), arg.AsInt());
 }
 
-std::optional<std::string> PrintText(const SpecParts& parts, const FormatArg& arg)
+std::optional<std::string> PrintText(const ConversionParts& parts, const FormatArg& arg)
 {
     if (!IsOneOf(parts.size, {"", "h", "l", "w"}))
         return std::nullopt;
-    const std::string hostSpec = HostSpec(parts, "", arg.Kind() == FormatArg::KIND_CHAR ? 'c' : 's');
+    const std::string hostConversion = HostSpec(parts, "", arg.Kind() == FormatArg::KIND_CHAR ? 'c' : 's');
     switch (arg.Kind())
     {
     case FormatArg::KIND_CHAR:
-        return PrintToBuffer(hostSpec.c_str(), arg.AsInt());
+        return PrintToBuffer(hostConversion.c_str(), arg.AsInt());
     case FormatArg::KIND_WCHAR:
-        return PrintToBuffer(hostSpec.c_str(), WideToAnsi(CodePointToUtf16(arg.AsUnsigned())).c_str());
+        return PrintToBuffer(hostConversion.c_str(), WideToAnsi(CodePointToUtf16(arg.AsUnsigned())).c_str());
     case FormatArg::KIND_WSTRING:
     {
         const auto* wide = static_cast<const char16_t*>(arg.AsPointer());
         if (wide == nullptr)
-            return PrintToBuffer(hostSpec.c_str(), static_cast<const char*>(nullptr));
-        return PrintToBuffer(hostSpec.c_str(), WideToAnsi(wide).c_str());
+            return PrintToBuffer(hostConversion.c_str(), static_cast<const char*>(nullptr));
+        return PrintToBuffer(hostConversion.c_str(), WideToAnsi(wide).c_str());
     }
     default:
-        return PrintToBuffer(hostSpec.c_str(), static_cast<const char*>(arg.AsPointer()));
+        return PrintToBuffer(hostConversion.c_str(), static_cast<const char*>(arg.AsPointer()));
     }
 }
 
 // Prints an accepted argument; nullopt when the conversion holds something the host printf
 // would read differently (a '*' width, an unknown size prefix).
-std::optional<std::string> PrintAccepted(const std::string& spec, int32_t mask, const FormatArg& arg)
+std::optional<std::string> PrintAccepted(const std::string& conversion, int32_t mask, const FormatArg& arg)
 {
-    const auto parts = SplitSpec(spec);
+    const auto parts = SplitConversion(conversion);
     if (!parts)
         return std::nullopt;
     switch (parts->letter)
@@ -188,18 +188,18 @@ std::optional<std::string> PrintAccepted(const std::string& spec, int32_t mask, 
     }
 }
 
-int32_t CharacterKinds(const std::string& spec, char prev)
+int32_t CharacterKinds(const std::string& conversion, char prev)
 {
     if (prev == 'h' || prev == 'l')
         return FormatArg::KIND_CHAR;
-    return spec.back() == 'c' ? FormatArg::KIND_CHAR : FormatArg::KIND_WCHAR;
+    return conversion.back() == 'c' ? FormatArg::KIND_CHAR : FormatArg::KIND_WCHAR;
 }
 
-int32_t StringKinds(const std::string& spec, char prev)
+int32_t StringKinds(const std::string& conversion, char prev)
 {
     if (prev == 'h' || prev == 'l')
         return FormatArg::KIND_STRING;
-    return spec.back() == 's' ? FormatArg::KIND_STRING : FormatArg::KIND_WSTRING;
+    return conversion.back() == 's' ? FormatArg::KIND_STRING : FormatArg::KIND_WSTRING;
 }
 
 void LogFormatError(const char* message, const char* text)
@@ -251,12 +251,12 @@ std::string FormatList(const char* format, const std::vector<const FormatArg*>& 
 
 } // namespace
 
-int32_t AcceptedKinds(const std::string& spec)
+int32_t AcceptedKinds(const std::string& conversion)
 {
-    if (spec.empty())
+    if (conversion.empty())
         return -1;
-    const char last = spec.back();
-    const char prev = spec.size() >= 2 ? spec[spec.size() - 2] : '\0';
+    const char last = conversion.back();
+    const char prev = conversion.size() >= 2 ? conversion[conversion.size() - 2] : '\0';
     switch (last)
     {
     case 'A':
@@ -267,7 +267,7 @@ int32_t AcceptedKinds(const std::string& spec)
     case 'g':
         return FormatArg::KIND_DOUBLE;
     case 'f':
-        return EndsWith(spec, "lf") ? -1 : FormatArg::KIND_DOUBLE;
+        return EndsWith(conversion, "lf") ? -1 : FormatArg::KIND_DOUBLE;
     case 'd':
     case 'i':
     case 'o':
@@ -277,17 +277,17 @@ int32_t AcceptedKinds(const std::string& spec)
     {
         if (prev == 'h')
             return -1;
-        const std::string_view size = std::string_view(spec).substr(0, spec.size() - 1);
+        const std::string_view size = std::string_view(conversion).substr(0, conversion.size() - 1);
         return EndsWith(size, "I64") || EndsWith(size, "ll") ? kInteger64Kinds : kIntegerKinds;
     }
     case 'c':
-        return EndsWith(spec, "wc") ? FormatArg::KIND_WCHAR : CharacterKinds(spec, prev);
+        return EndsWith(conversion, "wc") ? FormatArg::KIND_WCHAR : CharacterKinds(conversion, prev);
     case 'C':
-        return CharacterKinds(spec, prev);
+        return CharacterKinds(conversion, prev);
     case 's':
-        return EndsWith(spec, "ws") ? FormatArg::KIND_WSTRING : StringKinds(spec, prev);
+        return EndsWith(conversion, "ws") ? FormatArg::KIND_WSTRING : StringKinds(conversion, prev);
     case 'S':
-        return StringKinds(spec, prev);
+        return StringKinds(conversion, prev);
     case 'p':
         return kPointerKinds;
     default:
@@ -295,16 +295,16 @@ int32_t AcceptedKinds(const std::string& spec)
     }
 }
 
-std::string FormatOne(const std::string& spec, const FormatArg& arg)
+std::string FormatOne(const std::string& conversion, const FormatArg& arg)
 {
-    const int32_t mask = AcceptedKinds(spec);
+    const int32_t mask = AcceptedKinds(conversion);
     std::optional<std::string> text;
     if (mask != -1 && !arg.IsEmpty() && (arg.Kind() & mask) == arg.Kind())
-        text = PrintAccepted(spec, mask, arg);
+        text = PrintAccepted(conversion, mask, arg);
     if (!text)
     {
-        LogFormatError("Cannot format given argument using \"%s\"", spec.c_str());
-        return spec;
+        LogFormatError("Cannot format given argument using \"%s\"", conversion.c_str());
+        return conversion;
     }
     return *text;
 }

@@ -88,10 +88,10 @@ std::string Format(const char* format, const FormatArg& a1, const FormatArg& a2,
                    const FormatArg& a11 = {}, const FormatArg& a12 = {}, const FormatArg& a13 = {},
                    const FormatArg& a14 = {}, const FormatArg& a15 = {}, const FormatArg& a16 = {});
 
-// The mask of argument kinds one conversion specification ("%-5.2lld") accepts; -1 when refused.
-int32_t AcceptedKinds(const std::string& spec);
+// The mask of argument kinds one conversion ("%-5.2lld") accepts; -1 when refused.
+int32_t AcceptedKinds(const std::string& conversion);
 
-// The text of one argument under one specification; the specification itself when it is refused.
-std::string FormatOne(const std::string& spec, const FormatArg& arg);
+// The text of one argument under one conversion; the conversion text itself when it is refused.
+std::string FormatOne(const std::string& conversion, const FormatArg& arg);
 
 } // namespace Tarn
