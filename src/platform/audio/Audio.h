@@ -2,7 +2,7 @@
 // channels that can be asked about their playback, and a magnitude spectrum of what is played.
 #pragma once
 
-#include "platform/audio/Spectrum.h"
+#include "platform/audio/FrequencyBands.h"
 
 #include <cstdint>
 #include <functional>

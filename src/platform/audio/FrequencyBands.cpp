@@ -1,5 +1,5 @@
 // Output capture and the windowed FFT behind the spectrum read-out.
-#include "platform/audio/Spectrum.h"
+#include "platform/audio/FrequencyBands.h"
 
 #include <kiss_fftr.h>
 

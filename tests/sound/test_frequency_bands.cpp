@@ -1,7 +1,7 @@
 // The spectrum read-out without a device: the capture ring, the windowed transform, the bar
 // height arithmetic and the error texts.
 #include "platform/audio/Audio.h"
-#include "platform/audio/Spectrum.h"
+#include "platform/audio/FrequencyBands.h"
 #include "sound/SoundPlayer.h"
 
 #include <gtest/gtest.h>
