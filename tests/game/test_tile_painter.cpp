@@ -3,6 +3,7 @@
 #include "view/TilePainterScroll.h"
 
 #include "support/LogCapture.h"
+#include "support/TempPath.h"
 #include "view/Direct2D.h"
 #include "view/Sprite2D.h"
 
@@ -55,7 +56,7 @@ protected:
         return cells;
     }
 
-    std::filesystem::path folder_ = std::filesystem::temp_directory_path() / "tarn-game-tiles";
+    std::filesystem::path folder_ = TarnTest::TempPath("tarn-game-tiles");
     TarnView::Direct2D renderer_;
     TarnView::Sprite2D sprite_;
     int32_t scrollX_ = 0;

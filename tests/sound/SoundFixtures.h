@@ -4,6 +4,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/system/System.h"
+#include "support/TempPath.h"
 
 #include <cmath>
 #include <cstdint>
@@ -25,11 +26,27 @@ inline double BandFrequency(int band)
     return static_cast<double>(band) * kRate / Platform::kSpectrumWindow;
 }
 
+// This test process's scratch folder, removed when the process ends.
+inline const std::filesystem::path& ScratchFolder()
+{
+    struct Folder
+    {
+        std::filesystem::path path = TarnTest::TempPath("tarn_sound_tests");
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
 // A 16-bit stereo PCM WAV of a sine (frequency 0: silence) at the output rate.
 inline std::string WriteWav(const std::string& name, int milliseconds, double frequency, double amplitude)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tarn_sound_tests";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path& folder = ScratchFolder();
     const std::filesystem::path path = folder / name;
     const uint32_t frames = static_cast<uint32_t>(static_cast<uint64_t>(kRate) * milliseconds / 1000);
     std::vector<int16_t> samples(frames * 2);

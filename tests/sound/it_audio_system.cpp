@@ -25,8 +25,7 @@ Platform::AudioSystem& System()
 
 TEST(AudioSystem, ASoundPlayedThroughTheDiskDriverIsWrittenOut)
 {
-    const std::filesystem::path output =
-        std::filesystem::temp_directory_path() / "tarn_sound_tests" / "disk.raw";
+    const std::filesystem::path output = SoundTest::ScratchFolder() / "disk.raw";
     const std::string tone = SoundTest::WriteWav("tone.wav", 200, 1000.0, 0.8);
     std::filesystem::remove(output);
     System().Close();

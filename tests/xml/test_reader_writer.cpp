@@ -1,6 +1,7 @@
 // The binding reader and the writer.
 #include "XmlTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/TempPath.h"
 #include "xml/XMLReader.h"
 #include "xml/XMLWriter.h"
 
@@ -15,12 +16,13 @@ namespace
 
 using Tarn::XMLReader;
 
-constexpr const char* CLASS_TABLE = "<ClassList>\r\n"
-                                    "  <Data id=\"1\" name=\"Knight\" hp=\"12abc\" speed=\"3.5\" tag=\"abcdef\"/>\r\n"
-                                    "  <Other id=\"9\"/>\r\n"
-                                    "  <Data id=\"2\" hp=\"abc\" name=\"\"/>\r\n"
-                                    "  <Data id=\"3\" name=\"Mage\" hp=\"-7\" big=\"4000000000\"/>\r\n"
-                                    "</ClassList>\r\n";
+constexpr const char* CLASS_TABLE =
+    "<ClassList>\r\n"
+    "  <Data id=\"1\" name=\"Knight\" hp=\"12abc\" speed=\"3.5\" tag=\"abcdef\"/>\r\n"
+    "  <Other id=\"9\"/>\r\n"
+    "  <Data id=\"2\" hp=\"abc\" name=\"\"/>\r\n"
+    "  <Data id=\"3\" name=\"Mage\" hp=\"-7\" big=\"4000000000\"/>\r\n"
+    "</ClassList>\r\n";
 
 TEST(XMLReader, NextFillsBoundVariablesInDocumentOrder)
 {
@@ -142,8 +144,9 @@ TEST(XMLReader, NestingDeeperThan255LevelsIsRefused)
 
 TEST(XMLReader, OpenReadsAFile)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tarn_xml_reader_open.xml";
-    std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n<List><Data v=\"\xB0\xA1\"/></List>";
+    const std::filesystem::path path = TarnTest::TempPath("tarn_xml_reader_open.xml");
+    std::ofstream(path, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n<List><Data v=\"\xB0\xA1\"/></List>";
     TarnTest::ScopedAnsiCodePage korean(949);
     XMLReader reader;
     ASSERT_TRUE(reader.Open(path.string()));
@@ -166,7 +169,7 @@ protected:
         std::ifstream in(path_, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    std::filesystem::path path_ = std::filesystem::temp_directory_path() / "tarn_xml_writer.xml";
+    std::filesystem::path path_ = TarnTest::TempPath("tarn_xml_writer.xml");
 };
 
 TEST_F(XMLWriterFile, WritesDeclarationAndDocumentOnDestruction)
