@@ -121,7 +121,7 @@ TEST_F(SpriteRendering, ScreenshotOfTheGamesTilesAndCards)
     ASSERT_GE(tiles.GetLayerCount(), 7u);
     ASSERT_GE(tiles.GetFrameCount(6), 3u);
     ASSERT_EQ(card.GetFrameCount(0), 2u);
-    EXPECT_EQ(card.GetRect(), (TarnView::Rect{0, 0, 120, 160}));
+    EXPECT_EQ(card.GetRect(), (TarnView::Rect{0, 0, 36, 48}));
 
     probe_->onDraw = [&]
     {
@@ -144,8 +144,8 @@ TEST_F(SpriteRendering, ScreenshotOfTheGamesTilesAndCards)
     const Platform::CapturedFrame& frame = headless_.LastFrame();
     EXPECT_TRUE(IsGreenest(frame.At(5, 5))) << std::hex << frame.At(5, 5);
     EXPECT_TRUE(IsGreenest(frame.At(20, 40))) << "the card's rounded corner lets the grass through";
-    EXPECT_EQ(frame.At(80, 43), 0xFF463C42u) << "the normal card's dark frame";
-    EXPECT_EQ(frame.At(230, 43), 0xFFECBE46u) << "the highlighted card's golden frame";
+    EXPECT_EQ(frame.At(38, 41), 0xFF463C42u) << "the normal card's dark frame";
+    EXPECT_EQ(frame.At(188, 41), 0xFFF3D484u) << "the highlighted card's golden frame";
     EXPECT_TRUE(std::none_of(frame.pixels.begin(), frame.pixels.end(),
                              [](uint32_t pixel) { return pixel == MAGENTA; }));
 }

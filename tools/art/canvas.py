@@ -132,6 +132,21 @@ class Canvas:
                 copy.set(self.width - 1 - x, y, self.get(x, y))
         return copy
 
+    def downscaled(self, width, height, key=MAGENTA, samples=4):
+        """A smaller copy, each pixel the mean of a grid of samples over its area. Key-coloured
+        samples take no part in the mean; a pixel that is mostly key stays key."""
+        copy = Canvas(width, height, key)
+        step_x, step_y = self.width / width, self.height / height
+        for y in range(height):
+            for x in range(width):
+                colors = [self.get(int((x + (i + 0.5) / samples) * step_x),
+                                   int((y + (j + 0.5) / samples) * step_y))
+                          for j in range(samples) for i in range(samples)]
+                colors = [color for color in colors if color != key]
+                if len(colors) * 2 > samples * samples:
+                    copy.set(x, y, tuple(clamp(sum(c[k] for c in colors) / len(colors)) for k in range(3)))
+        return copy
+
     def paste(self, other, dx, dy):
         for y in range(other.height):
             for x in range(other.width):

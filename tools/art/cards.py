@@ -1,14 +1,18 @@
-"""The character cards: one picture per row of the Image table, each 240 x 160 holding the card
-twice, 120 x 160 normal on the left and highlighted (golden frame, brighter, rays) on the right.
-Corners outside the rounded card are magenta, the colour key, so they show as transparent.
+"""The character cards: one picture per row of the Image table, each 72 x 48 holding the card
+twice, 36 x 48 normal on the left and highlighted (golden frame, brighter, rays) on the right.
+The setting screen puts a card at the left of its stats line (x 38) with a line every 52 pixels,
+so a card is drawn at 120 x 160 and shrunk to that size. Corners outside the rounded card are
+magenta, the colour key, so they show as transparent.
 """
 
 import math
 
 from canvas import MAGENTA, Canvas, mix, shade
 
-WIDTH = 120
+WIDTH = 120  # drawn
 HEIGHT = 160
+CARD_WIDTH = 36  # shown
+CARD_HEIGHT = 48
 GOLD = (236, 190, 70)
 INK = (34, 28, 36)
 STEEL = (206, 212, 222)
@@ -197,8 +201,8 @@ def sheets():
     """The twelve card pictures, normal and highlighted side by side."""
     out = []
     for background, emblem in CARDS:
-        both = Canvas(WIDTH * 2, HEIGHT, MAGENTA)
-        both.paste(card(background, emblem, False), 0, 0)
-        both.paste(card(background, emblem, True), WIDTH, 0)
+        both = Canvas(CARD_WIDTH * 2, CARD_HEIGHT, MAGENTA)
+        both.paste(card(background, emblem, False).downscaled(CARD_WIDTH, CARD_HEIGHT), 0, 0)
+        both.paste(card(background, emblem, True).downscaled(CARD_WIDTH, CARD_HEIGHT), CARD_WIDTH, 0)
         out.append(both)
     return out

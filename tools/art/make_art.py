@@ -28,7 +28,7 @@ SPRITE_FILES = [
     ("Map/Tile.spr", "spr", "Tile.png", 0, 0, 128, 256, 32, 32, 1),
     # Layer 0: the card normal and highlighted. Loaded with a card picture's name as the
     # texture override, so Card01.png only serves when the file is shown on its own.
-    ("Image/Template.spr", "spr", "Card01.png", 0, 0, 240, 160, 120, 160, 1),
+    ("Image/Template.spr", "spr", "Card01.png", 0, 0, 72, 48, 36, 48, 1),
     # Layers 0 to 3 walk down, left, right and up; a picture every 8 game frames.
     ("Character/Character.ani", "ani", "Character.png", 0, 0, 160, 192, 32, 48, 8),
 ]
