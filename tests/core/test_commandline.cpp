@@ -21,9 +21,15 @@ Switches AsMap(const CommandLineInfo& info)
 
 struct ParseCase
 {
+    const char* name;
     const char* text;
     Switches expected;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ParseTest : public ::testing::TestWithParam<ParseCase>
 {
@@ -37,17 +43,20 @@ TEST_P(ParseTest, GivesTheSwitches)
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseTest,
     ::testing::Values(
-        ParseCase{"", {}}, ParseCase{"   \t ", {}},
-        ParseCase{"/Window:1024 /MODE:Fast", {{"window", "1024"}, {"mode", "Fast"}}},
-        ParseCase{"/path:\"My Games\" /x", {{"path", "My Games"}, {"x", ""}}},
-        ParseCase{"/a:1 /a:2", {{"a", "2"}}}, ParseCase{"/debug", {{"debug", ""}}},
-        ParseCase{"/x:y:z", {{"x", "y:z"}}}, ParseCase{"file.txt /k:v other", {{"k", "v"}}},
-        ParseCase{"/q:\"a b\\tail /r:1", {{"q", "a b\\tail /r:1"}}}, // unbalanced quote keeps the rest
-        ParseCase{"/\"k\"ey:\"v\"al", {{"key", "val"}}},             // quotes dropped wherever they stand
-        ParseCase{"\t/a:1\r\n/b:2\v/c:3\f", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
-        ParseCase{"/\xB0\xA1:\xC7\xD1", {{"\xB0\xA1", "\xC7\xD1"}}}, // double-byte bytes are never blanks
-        ParseCase{"/ /:v", {{"", "v"}}}, ParseCase{"\"\" / ", {{"", ""}}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+        ParseCase{"Empty", "", {}}, ParseCase{"BlanksOnly", "   \t ", {}},
+        ParseCase{
+            "KeysLowerCasedValuesKept", "/Window:1024 /MODE:Fast", {{"window", "1024"}, {"mode", "Fast"}}},
+        ParseCase{"QuotedValueWithABlank", "/path:\"My Games\" /x", {{"path", "My Games"}, {"x", ""}}},
+        ParseCase{"LastRepeatWins", "/a:1 /a:2", {{"a", "2"}}},
+        ParseCase{"SwitchWithoutValue", "/debug", {{"debug", ""}}},
+        ParseCase{"FirstColonSplits", "/x:y:z", {{"x", "y:z"}}},
+        ParseCase{"WordsWithoutSlashIgnored", "file.txt /k:v other", {{"k", "v"}}},
+        ParseCase{"UnbalancedQuoteKeepsTheRest", "/q:\"a b\\tail /r:1", {{"q", "a b\\tail /r:1"}}},
+        ParseCase{"QuotesDroppedWhereverTheyStand", "/\"k\"ey:\"v\"al", {{"key", "val"}}},
+        ParseCase{"AnyBlankSeparates", "\t/a:1\r\n/b:2\v/c:3\f", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+        ParseCase{"DoubleByteBytesAreNeverBlanks", "/\xB0\xA1:\xC7\xD1", {{"\xB0\xA1", "\xC7\xD1"}}},
+        ParseCase{"EmptyKeys", "/ /:v", {{"", "v"}}}, ParseCase{"EmptyQuotedKey", "\"\" / ", {{"", ""}}}),
+    ::testing::PrintToStringParamName());
 
 class CommandLineLookup : public ::testing::Test
 {

@@ -22,10 +22,16 @@ void GiveWalk(Character& character)
 
 struct StepCase
 {
+    const char* name;
     int32_t direction;
     float x, y;
     float expectedX, expectedY;
 };
+
+void PrintTo(const StepCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CharacterStep : public ::testing::TestWithParam<StepCase>
 {
@@ -43,17 +49,19 @@ TEST_P(CharacterStep, MovesFourPixelsAndStaysOnTheMap)
     EXPECT_FLOAT_EQ(character.GetY(), c.expectedY);
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, CharacterStep,
-                         ::testing::Values(StepCase{OV::DIRECTION_RIGHT, 100, 50, 104, 50},
-                                           StepCase{OV::DIRECTION_RIGHT, 1246, 50, 1248, 50},
-                                           StepCase{OV::DIRECTION_RIGHT, 1248, 50, 1248, 50},
-                                           StepCase{OV::DIRECTION_LEFT, 2, 50, 0, 50},
-                                           StepCase{OV::DIRECTION_LEFT, 100, 50, 96, 50},
-                                           StepCase{OV::DIRECTION_UP, 10, 2, 10, 0},
-                                           StepCase{OV::DIRECTION_UP, 10, 100, 10, 96},
-                                           StepCase{OV::DIRECTION_DOWN, 10, 1230, 10, 1232},
-                                           StepCase{OV::DIRECTION_DOWN, 10, 100, 10, 104},
-                                           StepCase{7, 10, 100, 10, 100}));
+INSTANTIATE_TEST_SUITE_P(
+    Directions, CharacterStep,
+    ::testing::Values(StepCase{"RightMovesFour", OV::DIRECTION_RIGHT, 100, 50, 104, 50},
+                      StepCase{"RightClampsAt1248", OV::DIRECTION_RIGHT, 1246, 50, 1248, 50},
+                      StepCase{"RightStaysAt1248", OV::DIRECTION_RIGHT, 1248, 50, 1248, 50},
+                      StepCase{"LeftClampsAt0", OV::DIRECTION_LEFT, 2, 50, 0, 50},
+                      StepCase{"LeftMovesFour", OV::DIRECTION_LEFT, 100, 50, 96, 50},
+                      StepCase{"UpClampsAt0", OV::DIRECTION_UP, 10, 2, 10, 0},
+                      StepCase{"UpMovesFour", OV::DIRECTION_UP, 10, 100, 10, 96},
+                      StepCase{"DownClampsAt1232", OV::DIRECTION_DOWN, 10, 1230, 10, 1232},
+                      StepCase{"DownMovesFour", OV::DIRECTION_DOWN, 10, 100, 10, 104},
+                      StepCase{"UnknownDirectionStays", 7, 10, 100, 10, 100}),
+    ::testing::PrintToStringParamName());
 
 TEST(Character, StandsStillUntilSetMotion)
 {

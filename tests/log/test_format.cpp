@@ -116,10 +116,16 @@ TEST_F(FormatTest, MismatchedArgumentIsRefused)
 
 struct OneCase
 {
+    const char* name;
     const char* spec;
     FormatArg arg;
     const char* expected; // the specification itself when refused
 };
+
+void PrintTo(const OneCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FormatOneTest : public FormatTest, public ::testing::WithParamInterface<OneCase>
 {
@@ -135,29 +141,36 @@ TEST_P(FormatOneTest, AcceptsOrRefuses)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FormatOneTest,
-    ::testing::Values(OneCase{"%I64d", FormatArg(7), "%I64d"}, // 32-bit value, 64-bit conversion
-                      OneCase{"%lld", FormatArg(7), "%lld"},
-                      OneCase{"%d", FormatArg(7LL), "%d"}, // 64-bit value, 32-bit conversion
-                      OneCase{"%hd", FormatArg(7), "%hd"}, // refused for every argument
-                      OneCase{"%hd", FormatArg('a'), "%hd"},
-                      OneCase{"%lf", FormatArg(1.0), "%lf"}, // refused for every argument
-                      OneCase{"%.1lf", FormatArg(1.0), "%.1lf"}, OneCase{"%f", FormatArg(7), "%f"},
-                      OneCase{"%.2f", FormatArg(2.345), "2.35"},
-                      OneCase{"%c", FormatArg(u'a'), "%c"}, // narrow conversion, wide value
-                      OneCase{"%C", FormatArg('a'), "%C"},
-                      OneCase{"%lc", FormatArg('a'), "a"}, // l keeps the character narrow
-                      OneCase{"%S", FormatArg("narrow"), "%S"}, OneCase{"%ls", FormatArg("narrow"), "narrow"},
-                      OneCase{"%s", FormatArg(u"wide"), "%s"}, OneCase{"%s", FormatArg(), "%s"},
-                      OneCase{"%d", FormatArg('A'), "65"},                   // a char formats as an integer
-                      OneCase{"%d", FormatArg(static_cast<char>(-1)), "-1"}, // sign-extended
-                      OneCase{"%u", FormatArg(4000000000u), "4000000000"},
-                      OneCase{"%ld", FormatArg(-5), "-5"}, // l is 32-bit for the formats' platform
-                      OneCase{"%*d", FormatArg(5), "%*d"}, // a width argument would be read from nowhere
-                      OneCase{"%zd", FormatArg(5), "%zd"}, // unknown size prefix
-                      OneCase{"%jd", FormatArg(5LL), "%jd"}, OneCase{"%Lf", FormatArg(0.5), "0.500000"},
-                      OneCase{"%q", FormatArg(5), "%q"}, // not a conversion
-                      OneCase{"%p", FormatArg(nullptr), "(nil)"}, OneCase{"%-p", FormatArg(), "%-p"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    ::testing::Values(OneCase{"I64dRefusesInt32", "%I64d", FormatArg(7), "%I64d"},
+                      OneCase{"LldRefusesInt32", "%lld", FormatArg(7), "%lld"},
+                      OneCase{"DRefusesInt64", "%d", FormatArg(7LL), "%d"},
+                      OneCase{"HdRefusesInt32", "%hd", FormatArg(7), "%hd"}, // refused for every argument
+                      OneCase{"HdRefusesChar", "%hd", FormatArg('a'), "%hd"},
+                      OneCase{"LfRefusesDouble", "%lf", FormatArg(1.0), "%lf"}, // refused for every argument
+                      OneCase{"LfWithPrecisionRefusesDouble", "%.1lf", FormatArg(1.0), "%.1lf"},
+                      OneCase{"FRefusesInt32", "%f", FormatArg(7), "%f"},
+                      OneCase{"FRoundsToItsPrecision", "%.2f", FormatArg(2.345), "2.35"},
+                      OneCase{"CRefusesWideChar", "%c", FormatArg(u'a'), "%c"},
+                      OneCase{"UpperCRefusesChar", "%C", FormatArg('a'), "%C"},
+                      OneCase{"LcKeepsCharNarrow", "%lc", FormatArg('a'), "a"},
+                      OneCase{"UpperSRefusesNarrowText", "%S", FormatArg("narrow"), "%S"},
+                      OneCase{"LsKeepsTextNarrow", "%ls", FormatArg("narrow"), "narrow"},
+                      OneCase{"SRefusesWideText", "%s", FormatArg(u"wide"), "%s"},
+                      OneCase{"SRefusesEmpty", "%s", FormatArg(), "%s"},
+                      OneCase{"DFormatsCharAsInteger", "%d", FormatArg('A'), "65"},
+                      OneCase{"DSignExtendsChar", "%d", FormatArg(static_cast<char>(-1)), "-1"},
+                      OneCase{"UTakesLargeUnsigned", "%u", FormatArg(4000000000u), "4000000000"},
+                      // l is 32-bit for the formats' platform
+                      OneCase{"LdIsThirtyTwoBit", "%ld", FormatArg(-5), "-5"},
+                      // a width argument would be read from nowhere
+                      OneCase{"StarWidthRefused", "%*d", FormatArg(5), "%*d"},
+                      OneCase{"UnknownSizeZRefused", "%zd", FormatArg(5), "%zd"},
+                      OneCase{"UnknownSizeJRefused", "%jd", FormatArg(5LL), "%jd"},
+                      OneCase{"UpperLfTakesDouble", "%Lf", FormatArg(0.5), "0.500000"},
+                      OneCase{"QIsNoConversion", "%q", FormatArg(5), "%q"},
+                      OneCase{"PPrintsNull", "%p", FormatArg(nullptr), "(nil)"},
+                      OneCase{"PWithFlagRefusesEmpty", "%-p", FormatArg(), "%-p"}),
+    ::testing::PrintToStringParamName());
 
 TEST_F(FormatTest, PointerAcceptsStringsAndPointers)
 {

@@ -40,9 +40,15 @@ std::vector<float> Spectrum(const std::vector<float>& samples, Platform::FftWind
 
 struct WindowCase
 {
+    const char* name;
     Platform::FftWindow window;
     float neighbour; // what the band next to a centred sine reads through this window
 };
+
+void PrintTo(const WindowCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SpectrumOfSine : public testing::TestWithParam<WindowCase>
 {
@@ -60,9 +66,10 @@ TEST_P(SpectrumOfSine, FullScaleSineReadsOneOnItsBandAndNothingFarAway)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SpectrumOfSine,
-                         testing::Values(WindowCase{Platform::FFT_WINDOW_RECT, 0.0f},
-                                         WindowCase{Platform::FFT_WINDOW_HANNING, 0.5f},
-                                         WindowCase{Platform::FFT_WINDOW_HAMMING, 0.43f}));
+                         testing::Values(WindowCase{"Rect", Platform::FFT_WINDOW_RECT, 0.0f},
+                                         WindowCase{"Hanning", Platform::FFT_WINDOW_HANNING, 0.5f},
+                                         WindowCase{"Hamming", Platform::FFT_WINDOW_HAMMING, 0.43f}),
+                         testing::PrintToStringParamName());
 
 TEST(Spectrum, AmplitudeScalesTheBandAndSilenceReadsZero)
 {

@@ -106,10 +106,16 @@ TEST_F(CropTool, InfoShowsLayersWithTheirTexturesAndFrames)
 
 struct UsageCase
 {
+    const char* name;
     const char* arguments;
     int exitCode;
     const char* err;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CropToolUsage : public CropTool, public ::testing::WithParamInterface<UsageCase>
 {
@@ -127,20 +133,25 @@ TEST_P(CropToolUsage, ExplainsWhatIsWrong)
 INSTANTIATE_TEST_SUITE_P(
     CropTool, CropToolUsage,
     ::testing::Values(
-        UsageCase{"/FORMAT:spr /FILE:x.spr /TEXTURE:t.png /X:0 /Y:0 /HEIGHT:64 /CUT_WIDTH:32 /CUT_HEIGHT:32 "
+        UsageCase{"MissingWidth",
+                  "/FORMAT:spr /FILE:x.spr /TEXTURE:t.png /X:0 /Y:0 /HEIGHT:64 /CUT_WIDTH:32 /CUT_HEIGHT:32 "
                   "/FRAME:1 /DIRECTION:H",
                   2, "tarn-crop: missing switch /WIDTH"},
-        UsageCase{"/FORMAT:png /FILE:x.spr /TEXTURE:t.png /X:0 /Y:0 /WIDTH:64 /HEIGHT:64 /CUT_WIDTH:32 "
+        UsageCase{"FormatNeitherSprNorAni",
+                  "/FORMAT:png /FILE:x.spr /TEXTURE:t.png /X:0 /Y:0 /WIDTH:64 /HEIGHT:64 /CUT_WIDTH:32 "
                   "/CUT_HEIGHT:32 /FRAME:1 /DIRECTION:H",
                   2, "tarn-crop: FORMAT must be spr or ani, not \"png\""},
-        UsageCase{"/FORMAT:spr /FILE:x.spr /TEXTURE:t.png /X:0 /Y:0 /WIDTH:64px /HEIGHT:64 /CUT_WIDTH:32 "
+        UsageCase{"WidthNotAWholeNumber",
+                  "/FORMAT:spr /FILE:x.spr /TEXTURE:t.png /X:0 /Y:0 /WIDTH:64px /HEIGHT:64 /CUT_WIDTH:32 "
                   "/CUT_HEIGHT:32 /FRAME:1 /DIRECTION:H",
                   2, "tarn-crop: WIDTH must be a whole number, not \"64px\""},
-        UsageCase{"/FORMAT:spr /FILE:x.spr /TEXTURE:t.png /X:0 /Y:0 /WIDTH:64 /HEIGHT:64 /CUT_WIDTH:0 "
+        UsageCase{"CutSizeNotPositive",
+                  "/FORMAT:spr /FILE:x.spr /TEXTURE:t.png /X:0 /Y:0 /WIDTH:64 /HEIGHT:64 /CUT_WIDTH:0 "
                   "/CUT_HEIGHT:32 /FRAME:1 /DIRECTION:H",
                   1, "tarn-crop: TarnView::Crop::Generate Cut size [0 x 32] is not positive.\n"},
-        UsageCase{"/INFO:missing.spr", 1,
-                  "tarn-crop: TarnView::Crop::Read. missing.spr file open failed.\n"}));
+        UsageCase{"InfoOfAMissingFile", "/INFO:missing.spr", 1,
+                  "tarn-crop: TarnView::Crop::Read. missing.spr file open failed.\n"}),
+    ::testing::PrintToStringParamName());
 
 TEST_F(CropTool, HelpAndNoSwitchesPrintTheUsage)
 {

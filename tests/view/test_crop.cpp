@@ -2,6 +2,7 @@
 #include "view/Crop.h"
 
 #include "core/CommandLineInfo.h"
+#include "support/CaseNames.h"
 #include "support/LogCapture.h"
 #include "test_sprite_files.h"
 
@@ -55,9 +56,15 @@ protected:
 
 struct TexturePathCase
 {
+    const char* name;
     const char* file;
     const char* texture;
 };
+
+void PrintTo(const TexturePathCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TexturePaths : public CropFiles, public ::testing::WithParamInterface<TexturePathCase>
 {
@@ -74,10 +81,12 @@ TEST_P(TexturePaths, AreTheTextureNameInTheFilesFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Crop, TexturePaths,
-                         ::testing::Values(TexturePathCase{".\\Map\\Tile.spr", ".\\Map\\Tile.png"},
-                                           TexturePathCase{"Tile.spr", "Tile.png"},
+                         ::testing::Values(TexturePathCase{"InASubfolder", ".\\Map\\Tile.spr",
+                                                           ".\\Map\\Tile.png"},
+                                           TexturePathCase{"InTheCurrentFolder", "Tile.spr", "Tile.png"},
                                            // the slash is no separator: the bare name is left
-                                           TexturePathCase{"Map/Tile.spr", "Tile.png"}));
+                                           TexturePathCase{"SlashIsNoSeparator", "Map/Tile.spr", "Tile.png"}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(CropFiles, ElementsSharingALayerNumberFillOneLayerInDocumentOrder)
 {
@@ -158,6 +167,11 @@ struct ReadFailureCase
     const char* line;
 };
 
+void PrintTo(const ReadFailureCase& c, std::ostream* out)
+{
+    *out << TarnTest::CaseName(c.name);
+}
+
 class ReadFailures : public CropFiles, public ::testing::WithParamInterface<ReadFailureCase>
 {
 };
@@ -179,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReadFailureCase{"missing.spr", nullptr, "file open failed."},
                       ReadFailureCase{"broken.spr", "<Sprite><SpriteInfo></Sprite>", "file open failed."},
                       ReadFailureCase{"animation.spr", "<Animation><LayerInfo/></Animation>",
-                                      "Execute failed."}));
+                                      "Execute failed."}),
+    ::testing::PrintToStringParamName());
 
 TEST_F(CropFiles, AnimationFilesUseTheirOwnElementNames)
 {
@@ -222,11 +237,17 @@ TEST(CropGenerate, ByColumnsEachColumnIsALayer)
 
 struct GridCase
 {
+    const char* name;
     int x, y, width, height;
     size_t layers;
     size_t framesPerLayer;
     FrameInfo first;
 };
+
+void PrintTo(const GridCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class GridLimits : public ::testing::TestWithParam<GridCase>
 {
@@ -243,12 +264,14 @@ TEST_P(GridLimits, CutOnlyWholeCellsFromTheFirstCell)
     EXPECT_EQ(crop.GetLayers().at(0).front(), c.first);
 }
 
-INSTANTIATE_TEST_SUITE_P(Crop, GridLimits,
-                         ::testing::Values(
-                             // 100 wide: three columns, the 4 leftover pixels ignored
-                             GridCase{0, 0, 100, 32, 1, 3, Cell(0, 0, 0, 32, 32, 32, 32)},
-                             // X and Y give the first cell; WIDTH and HEIGHT stay the far limits
-                             GridCase{32, 32, 96, 96, 2, 2, Cell(0, 32, 32, 64, 64, 32, 32)}));
+INSTANTIATE_TEST_SUITE_P(
+    Crop, GridLimits,
+    ::testing::Values(
+        // 100 wide: three columns, the 4 leftover pixels ignored
+        GridCase{"LeftoverPixelsIgnored", 0, 0, 100, 32, 1, 3, Cell(0, 0, 0, 32, 32, 32, 32)},
+        // X and Y give the first cell; WIDTH and HEIGHT stay the far limits
+        GridCase{"FirstCellAtXAndY", 32, 32, 96, 96, 2, 2, Cell(0, 32, 32, 64, 64, 32, 32)}),
+    ::testing::PrintToStringParamName());
 
 TEST(CropGenerate, RefusesACutSizeThatIsNotPositive)
 {

@@ -1,5 +1,6 @@
 // Polygons without a device: the reset quad, colours, corners straight and turned, texture
 // coordinates and the choice between point sampling and linear filtering.
+#include "support/CaseNames.h"
 #include "view/Polygon2D.h"
 
 #include <gtest/gtest.h>
@@ -61,9 +62,15 @@ TEST(Polygon, ANewPolygonIsAllZero)
 
 struct ColorCase
 {
+    const char* name;
     float r, g, b, a;
     uint32_t expected;
 };
+
+void PrintTo(const ColorCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PolygonColors : public ::testing::TestWithParam<ColorCase>
 {
@@ -81,10 +88,12 @@ TEST_P(PolygonColors, AreTruncatedToTheirLowByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Polygon, PolygonColors,
-                         ::testing::Values(ColorCase{255, 255, 255, 255, 0xFFFFFFFF},
-                                           ColorCase{255.9f, 128.5f, 0.7f, 127.5f, 0x7FFF8000},
-                                           ColorCase{256, 257, 1, 0, 0x00000101}, // only the low 8 bits
-                                           ColorCase{NAN, 16, 32, 255, 0xFF001020}));
+                         ::testing::Values(ColorCase{"White", 255, 255, 255, 255, 0xFFFFFFFF},
+                                           ColorCase{"FractionsAreDropped", 255.9f, 128.5f, 0.7f, 127.5f,
+                                                     0x7FFF8000},
+                                           ColorCase{"OnlyTheLowByteCounts", 256, 257, 1, 0, 0x00000101},
+                                           ColorCase{"NanReadsZero", NAN, 16, 32, 255, 0xFF001020}),
+                         ::testing::PrintToStringParamName());
 
 TEST(Polygon, AnUnturnedDrawMovesTheRectangleHalfAPixel)
 {
@@ -130,6 +139,11 @@ struct FilterCase
     bool point;
 };
 
+void PrintTo(const FilterCase& c, std::ostream* out)
+{
+    *out << TarnTest::CaseName(c.what);
+}
+
 class PolygonFilters : public ::testing::TestWithParam<FilterCase>
 {
 };
@@ -146,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FilterCase{"whole image at its size", {0, 0, 32, 32}, {5, 7, 32, 32}, 0, true},
                       FilterCase{"stretched", {0, 0, 32, 32}, {5, 7, 64, 32}, 0, false},
                       FilterCase{"part of the image", {0, 0, 16, 32}, {5, 7, 32, 32}, 0, false},
-                      FilterCase{"turned", {0, 0, 32, 32}, {5, 7, 32, 32}, 90, false}));
+                      FilterCase{"turned", {0, 0, 32, 32}, {5, 7, 32, 32}, 90, false}),
+    ::testing::PrintToStringParamName());
 
 TEST(Polygon, WithoutARendererThereIsNoTextureToLoad)
 {

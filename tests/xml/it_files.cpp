@@ -20,8 +20,9 @@ class XmlFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() / ("tarn_xml_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = fs::temp_directory_path() /
+                  ("tarn_xml_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                   "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder_);
     }
     void TearDown() override { fs::remove_all(folder_); }
@@ -67,6 +68,11 @@ struct LoadCase
     const char* result;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class LoadTable : public XmlFiles, public ::testing::WithParamInterface<LoadCase>
 {
 };
@@ -93,18 +99,22 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(<read encoding="UTF-8" length="10"/><converted_to encoding="" length="9"/>)"},
         LoadCase{"AsciiAfterBlanksIsDetected", "  <a/>", "  <a/>", 0,
                  R"(<read encoding="UTF-8" length="6"/><utf8_detection/>)"},
-        LoadCase{"Utf8AfterBlanksIsDetectedAndConverted", " <a>\xEA\xB0\x80</a>", " <a>\xB0\xA1</a>", 0,
-                 R"(<read encoding="UTF-8" length="11"/><converted_to encoding="" length="10"/><utf8_detection/>)"},
-        LoadCase{"NotUtf8StaysAnsi", " <a>\xB0\xA1</a>", " <a>\xB0\xA1</a>", 0, R"(<read encoding="" length="10"/>)"},
-        LoadCase{"NulsAreRemoved", std::string("<a>x\0y</a>", 10), "<a>xy</a>", 0,
-                 R"(<read encoding="UTF-8" length="10"/><nulls_removed count="1"/><converted_to encoding="" length="9"/>)"},
-        LoadCase{"Utf16BigEndianWithNul", std::string("\xFE\xFF\0<\0a\0\0\0/\0>", 12), "<a/>", Tarn::DOC_UTF16BE,
-                 R"(<bom/><read encoding="UTF-16BE" length="5"/><nulls_removed count="1"/><endian_swap/><converted_to encoding="" length="4"/>)"},
+        LoadCase{
+            "Utf8AfterBlanksIsDetectedAndConverted", " <a>\xEA\xB0\x80</a>", " <a>\xB0\xA1</a>", 0,
+            R"(<read encoding="UTF-8" length="11"/><converted_to encoding="" length="10"/><utf8_detection/>)"},
+        LoadCase{"NotUtf8StaysAnsi", " <a>\xB0\xA1</a>", " <a>\xB0\xA1</a>", 0,
+                 R"(<read encoding="" length="10"/>)"},
+        LoadCase{
+            "NulsAreRemoved", std::string("<a>x\0y</a>", 10), "<a>xy</a>", 0,
+            R"(<read encoding="UTF-8" length="10"/><nulls_removed count="1"/><converted_to encoding="" length="9"/>)"},
+        LoadCase{
+            "Utf16BigEndianWithNul", std::string("\xFE\xFF\0<\0a\0\0\0/\0>", 12), "<a/>", Tarn::DOC_UTF16BE,
+            R"(<bom/><read encoding="UTF-16BE" length="5"/><nulls_removed count="1"/><endian_swap/><converted_to encoding="" length="4"/>)"},
         LoadCase{"Utf16LittleEndianKorean", std::string("\xFF\xFE<\0\x00\xAC/\0>\0", 10), "<\xB0\xA1/>",
                  Tarn::DOC_UTF16LE,
                  R"(<bom/><read encoding="UTF-16LE" length="4"/><converted_to encoding="" length="5"/>)"},
         LoadCase{"Empty", "", "", 0, R"(<read encoding="" length="0"/>)"}),
-    [](const ::testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
+    ::testing::PrintToStringParamName());
 
 TEST_F(XmlFiles, EmptyFileLoadsButDoesNotParse)
 {

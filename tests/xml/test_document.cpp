@@ -15,10 +15,16 @@ using Tarn::XMLDocument;
 
 struct ReportCase
 {
+    const char* name;
     const char* text;
     bool wellFormed;
     const char* report;
 };
+
+void PrintTo(const ReportCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ParseReportTable : public ::testing::TestWithParam<ReportCase>
 {
@@ -35,31 +41,43 @@ TEST_P(ParseReportTable, WritesTheRecords)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseReportTable,
     ::testing::Values(
-        ReportCase{"", false, ""},
-        ReportCase{"<a><b></a>", false, R"(<unended_start_tag tagname="b" offset="3" offset2="7"/>)"},
-        ReportCase{"<a></b></a>", false, R"(<lone_end_tag tagname="b" offset="3"/>)"},
-        ReportCase{"<a/><b/>", false, "<root_has_sibling/>"},
-        ReportCase{"  text only ", false, "<no_root_element/>"},
-        ReportCase{"<a x='1>2'/>", true, ""},
-        ReportCase{"<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"x\"><!-- c -->]><a><![CDATA[<b>]]></a>", true, ""},
-        ReportCase{"<a>< b</a>", false, R"(<first_tag_syntax offset="4"/>)"},
-        ReportCase{"<a><!x></a>", false, R"(<exclamation_tag_syntax offset="5"/>)"},
-        ReportCase{"<a><!-x></a>", false, R"(<comment_tag_syntax offset="6"/>)"},
-        ReportCase{"<a><![x></a>", false, R"(<cdata_section_syntax offset="6"/>)"},
-        ReportCase{"<!DOCTYPE a [<!x>]><a/>", false, R"(<doctype_tag_syntax offset="15"/>)"},
-        ReportCase{"<a x=\"oops>", false, R"(<unterminated_tag_syntax type="start_tag" offset="0"/><no_root_element/>)"},
-        ReportCase{"<a></a", false,
-                   R"(<unterminated_tag_syntax type="end_tag" offset="3"/><unended_start_tag tagname="a" offset="0" offset2="6"/>)"},
-        ReportCase{"<a><!-- x", false,
-                   R"(<unterminated_tag_syntax type="comment" offset="3"/><unended_start_tag tagname="a" offset="0" offset2="9"/>)"},
-        ReportCase{"<a/><?pi", false, R"(<unterminated_tag_syntax type="processing_instruction" offset="4"/>)"},
-        ReportCase{"<a/><![CDATA[x", false, R"(<unterminated_tag_syntax type="cdata_section" offset="4"/>)"},
-        ReportCase{"<a/><!DOCTYPE", false, R"(<unterminated_tag_syntax type="document_type" offset="4"/>)"},
-        ReportCase{"<a/><", false, R"(<unterminated_tag_syntax type="tag" offset="4"/>)"},
-        ReportCase{"<a><b><c></a>", false,
-                   R"(<unended_start_tag tagname="c" offset="6" offset2="10"/><unended_start_tag tagname="b" offset="3" offset2="10"/>)"},
-        ReportCase{"<a>&</a>", true, ""},
-        ReportCase{"<a b=\"&quot;\"/>", true, ""}));
+        ReportCase{"EmptyText", "", false, ""},
+        ReportCase{"UnendedStartTag", "<a><b></a>", false,
+                   R"(<unended_start_tag tagname="b" offset="3" offset2="7"/>)"},
+        ReportCase{"LoneEndTag", "<a></b></a>", false, R"(<lone_end_tag tagname="b" offset="3"/>)"},
+        ReportCase{"RootHasSibling", "<a/><b/>", false, "<root_has_sibling/>"},
+        ReportCase{"NoRootElement", "  text only ", false, "<no_root_element/>"},
+        ReportCase{"GreaterThanInAttributeValue", "<a x='1>2'/>", true, ""},
+        ReportCase{"DeclarationDoctypeAndCdata",
+                   "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"x\"><!-- c -->]><a><![CDATA[<b>]]></a>",
+                   true, ""},
+        ReportCase{"BlankAfterLessThan", "<a>< b</a>", false, R"(<first_tag_syntax offset="4"/>)"},
+        ReportCase{"BadExclamationTag", "<a><!x></a>", false, R"(<exclamation_tag_syntax offset="5"/>)"},
+        ReportCase{"BadCommentStart", "<a><!-x></a>", false, R"(<comment_tag_syntax offset="6"/>)"},
+        ReportCase{"BadCdataStart", "<a><![x></a>", false, R"(<cdata_section_syntax offset="6"/>)"},
+        ReportCase{"BadTagInDoctype", "<!DOCTYPE a [<!x>]><a/>", false,
+                   R"(<doctype_tag_syntax offset="15"/>)"},
+        ReportCase{"UnterminatedStartTag", "<a x=\"oops>", false,
+                   R"(<unterminated_tag_syntax type="start_tag" offset="0"/><no_root_element/>)"},
+        ReportCase{
+            "UnterminatedEndTag", "<a></a", false,
+            R"(<unterminated_tag_syntax type="end_tag" offset="3"/><unended_start_tag tagname="a" offset="0" offset2="6"/>)"},
+        ReportCase{
+            "UnterminatedComment", "<a><!-- x", false,
+            R"(<unterminated_tag_syntax type="comment" offset="3"/><unended_start_tag tagname="a" offset="0" offset2="9"/>)"},
+        ReportCase{"UnterminatedProcessingInstruction", "<a/><?pi", false,
+                   R"(<unterminated_tag_syntax type="processing_instruction" offset="4"/>)"},
+        ReportCase{"UnterminatedCdataSection", "<a/><![CDATA[x", false,
+                   R"(<unterminated_tag_syntax type="cdata_section" offset="4"/>)"},
+        ReportCase{"UnterminatedDoctype", "<a/><!DOCTYPE", false,
+                   R"(<unterminated_tag_syntax type="document_type" offset="4"/>)"},
+        ReportCase{"UnterminatedTag", "<a/><", false, R"(<unterminated_tag_syntax type="tag" offset="4"/>)"},
+        ReportCase{
+            "TwoUnendedStartTags", "<a><b><c></a>", false,
+            R"(<unended_start_tag tagname="c" offset="6" offset2="10"/><unended_start_tag tagname="b" offset="3" offset2="10"/>)"},
+        ReportCase{"LoneAmpersand", "<a>&</a>", true, ""},
+        ReportCase{"ReferenceInAttribute", "<a b=\"&quot;\"/>", true, ""}),
+    ::testing::PrintToStringParamName());
 
 TEST(Parse, UnendedStartTagBecomesChildlessAndItsChildrenMoveUp)
 {
@@ -311,7 +329,8 @@ TEST(Editing, AddElementLayoutRules)
     ASSERT_TRUE(doc.AddElement("b", nullptr, Tarn::INSERT_AS_CHILD | Tarn::INSERT_SPACE_BEFORE_SLASH));
     ASSERT_TRUE(doc.AddElement("c", "]]>", Tarn::INSERT_AS_CHILD | Tarn::INSERT_CDATA));
     ASSERT_TRUE(doc.AddElement("z", nullptr, Tarn::INSERT_AS_CHILD | Tarn::INSERT_BEFORE));
-    EXPECT_EQ(doc.GetText(), "<r>\r\n<a>x &amp; y</a>\r\n<b />\r\n<z/>\r\n<c><![CDATA[]]]]><![CDATA[>]]></c>\r\n</r>\r\n");
+    EXPECT_EQ(doc.GetText(),
+              "<r>\r\n<a>x &amp; y</a>\r\n<b />\r\n<z/>\r\n<c><![CDATA[]]]]><![CDATA[>]]></c>\r\n</r>\r\n");
     TarnTest::ExpectIndexMatchesReparse(doc);
     EXPECT_FALSE(doc.AddElement("n", "v", Tarn::INSERT_NO_END_TAG));
     EXPECT_FALSE(doc.AddElement("bad name"));

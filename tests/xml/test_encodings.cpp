@@ -37,11 +37,17 @@ TEST(EncodingsDiffer, UnknownNeverDiffersAndEmptyIsAnsi)
 
 struct DetectCase
 {
+    const char* name;
     const char* bytes;
     bool valid;
     uint32_t sequences;
     bool cut;
 };
+
+void PrintTo(const DetectCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DetectUtf8Table : public ::testing::TestWithParam<DetectCase>
 {
@@ -57,13 +63,15 @@ TEST_P(DetectUtf8Table, Classifies)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DetectUtf8Table,
-                         ::testing::Values(DetectCase{"plain", true, 0, false},
-                                           DetectCase{"\xEA\xB0\x80 \xC3\xA9", true, 2, false},
-                                           DetectCase{"\xF0\x9F\x98\x80", true, 1, false},
-                                           DetectCase{"\xB0\xA1", false, 1, false}, // cp949 text
-                                           DetectCase{"a\xEA\xB0", false, 1, true},
-                                           DetectCase{"\xF8\x80", false, 1, false},
-                                           DetectCase{"\xC3(", false, 1, false}));
+                         ::testing::Values(DetectCase{"Ascii", "plain", true, 0, false},
+                                           DetectCase{"TwoSequences", "\xEA\xB0\x80 \xC3\xA9", true, 2,
+                                                      false},
+                                           DetectCase{"FourByteSequence", "\xF0\x9F\x98\x80", true, 1, false},
+                                           DetectCase{"Cp949Text", "\xB0\xA1", false, 1, false},
+                                           DetectCase{"CutAtTheEnd", "a\xEA\xB0", false, 1, true},
+                                           DetectCase{"LeadByteOfFive", "\xF8\x80", false, 1, false},
+                                           DetectCase{"MissingTrailByte", "\xC3(", false, 1, false}),
+                         ::testing::PrintToStringParamName());
 
 TEST(FindDeclaredEncoding, DeclarationAndMetaCharset)
 {
@@ -71,10 +79,13 @@ TEST(FindDeclaredEncoding, DeclarationAndMetaCharset)
     EXPECT_EQ(Tarn::FindDeclaredEncoding("<?XML ENCODING='UTF-8'?>"), "UTF-8");
     EXPECT_EQ(Tarn::FindDeclaredEncoding("<?xml version=\"1.0\"?><a/>"), "");
     EXPECT_EQ(Tarn::FindDeclaredEncoding("<!-- c --><root encoding='x'/>"), "");
-    EXPECT_EQ(Tarn::FindDeclaredEncoding("<!DOCTYPE html><HTML><head><title>t</title>"
-                                         "<META http-equiv=\"content-type\" content=\"text/html; charset=Shift_JIS\">"),
+    EXPECT_EQ(Tarn::FindDeclaredEncoding(
+                  "<!DOCTYPE html><HTML><head><title>t</title>"
+                  "<META http-equiv=\"content-type\" content=\"text/html; charset=Shift_JIS\">"),
               "Shift_JIS");
-    EXPECT_EQ(Tarn::FindDeclaredEncoding("<html><head></head><meta http-equiv='Content-Type' content='charset=x'>"), "");
+    EXPECT_EQ(
+        Tarn::FindDeclaredEncoding("<html><head></head><meta http-equiv='Content-Type' content='charset=x'>"),
+        "");
     EXPECT_EQ(Tarn::FindDeclaredEncoding("<html><head><meta name='x' content='charset=y'>"), "");
     EXPECT_EQ(Tarn::FindDeclaredEncoding("<?xml encoding=\"unterminated"), "");
 }

@@ -13,10 +13,16 @@ using Tarn::EncodeEntities;
 
 struct DecodeCase
 {
+    const char* name;
     const char* input;
     uint32_t flags;
     const char* expected;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DecodeEntitiesTable : public ::testing::TestWithParam<DecodeCase>
 {
@@ -31,24 +37,24 @@ TEST_P(DecodeEntitiesTable, DecodesUnderKoreanCodePage)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeEntitiesTable,
-    ::testing::Values(DecodeCase{"a &lt; b &amp;&amp; c", 0, "a < b && c"},
-                      DecodeCase{"&#65;&#x42;&#X43;", 0, "ABC"},
-                      DecodeCase{"&LT;&Gt;&QUOT;&apos;", 0, "<>\"'"},
-                      DecodeCase{"&#66xyz;", 0, "B"},               // digits as far as they go
-                      DecodeCase{"&unknown;", 0, "&unknown;"},
-                      DecodeCase{"&#0;", 0, "&#0;"},
-                      DecodeCase{"AT&T rules", 0, "AT&T rules"},
-                      DecodeCase{"&#00000065;", 0, "A"},              // nine characters between & and ;
-                      DecodeCase{"&#000000065;", 0, "&#000000065;"},  // ten: no reference
-                      DecodeCase{"&#x110000;", 0, "&#x110000;"},     // beyond Unicode
-                      DecodeCase{"&#x1F600;", 0, "&#x1F600;"},       // no cp949 character for it
-                      DecodeCase{"&;", 0, "&;"},
-                      DecodeCase{"&amp", 0, "&amp"},
-                      DecodeCase{"  a \t b  ", 0x200, "a b"},
-                      DecodeCase{"  a \t b  ", 0x100, "a \t b"},
-                      DecodeCase{" \r\n ", 0x200, ""},
-                      DecodeCase{"&#32;a&#32;", 0x100, " a "},         // a reference is not whitespace
-                      DecodeCase{"\xB0\xA1&lt;\xB3\xAA", 0, "\xB0\xA1<\xB3\xAA"}));
+    ::testing::Values(
+        DecodeCase{"NamedReferences", "a &lt; b &amp;&amp; c", 0, "a < b && c"},
+        DecodeCase{"NumericReferences", "&#65;&#x42;&#X43;", 0, "ABC"},
+        DecodeCase{"NamesInAnyCase", "&LT;&Gt;&QUOT;&apos;", 0, "<>\"'"},
+        DecodeCase{"DigitsAsFarAsTheyGo", "&#66xyz;", 0, "B"},
+        DecodeCase{"UnknownNameKept", "&unknown;", 0, "&unknown;"}, DecodeCase{"ZeroKept", "&#0;", 0, "&#0;"},
+        DecodeCase{"LoneAmpersandKept", "AT&T rules", 0, "AT&T rules"},
+        DecodeCase{"NineCharactersStillDecode", "&#00000065;", 0, "A"}, // nine characters between & and ;
+        DecodeCase{"TenCharactersAreNoReference", "&#000000065;", 0, "&#000000065;"},
+        DecodeCase{"BeyondUnicodeKept", "&#x110000;", 0, "&#x110000;"},
+        DecodeCase{"NotInTheCodePageKept", "&#x1F600;", 0, "&#x1F600;"}, // no cp949 character for it
+        DecodeCase{"EmptyNameKept", "&;", 0, "&;"}, DecodeCase{"UnendedReferenceKept", "&amp", 0, "&amp"},
+        DecodeCase{"CollapseWhitespace", "  a \t b  ", 0x200, "a b"},
+        DecodeCase{"TrimWhitespace", "  a \t b  ", 0x100, "a \t b"},
+        DecodeCase{"CollapseBlanksToNothing", " \r\n ", 0x200, ""},
+        DecodeCase{"ReferenceIsNoWhitespace", "&#32;a&#32;", 0x100, " a "},
+        DecodeCase{"DoubleByteTextKept", "\xB0\xA1&lt;\xB3\xAA", 0, "\xB0\xA1<\xB3\xAA"}),
+    ::testing::PrintToStringParamName());
 
 TEST(DecodeEntities, CaseRuleForNamesThatDifferOnlyInCase)
 {
@@ -92,7 +98,8 @@ TEST(EncodeEntities, TextAndAttributeModes)
 TEST(EncodeEntities, KeepsReferencesWithFlag8)
 {
     EXPECT_EQ(EncodeEntities("x &amp; y & z", Tarn::ENCODE_KEEP_REFERENCES), "x &amp; y &amp; z");
-    EXPECT_EQ(EncodeEntities("&#65; &a-b.c; &1; &x", Tarn::ENCODE_KEEP_REFERENCES), "&#65; &a-b.c; &amp;1; &amp;x");
+    EXPECT_EQ(EncodeEntities("&#65; &a-b.c; &1; &x", Tarn::ENCODE_KEEP_REFERENCES),
+              "&#65; &a-b.c; &amp;1; &amp;x");
     EXPECT_EQ(EncodeEntities("x &amp; y"), "x &amp;amp; y");
 }
 
