@@ -125,10 +125,7 @@ bool DirectX::InitDevice()
     {
         return false;
     }
-    if (frameCaptureSet_)
-    {
-        device_->SetFrameCapture(frameCapture_);
-    }
+    device_->SetFrameCapture(frameCapture_);
     SetupRenderState();
     return true;
 }
@@ -212,7 +209,6 @@ bool DirectX::SaveScreenshot(const std::string& path) const
 void DirectX::SetFrameCapture(bool on)
 {
     frameCapture_ = on;
-    frameCaptureSet_ = true;
     if (device_)
     {
         device_->SetFrameCapture(on);

@@ -68,7 +68,8 @@ public:
 
     // Writes the last presented frame as PNG; false when none was kept (see SetFrameCapture).
     bool SaveScreenshot(const std::string& path) const;
-    // Keeping the presented frame costs a read-back per frame: on by default only when headless.
+    // Keeping the presented frame costs a read-back per frame: off unless asked for (screenshots,
+    // tests that look at pixels).
     void SetFrameCapture(bool on);
 
     void ResetFrameTimer() { frameTimer_.accumulator = 0.0f; }
@@ -131,7 +132,6 @@ private:
 
     uint64_t frameCount_ = 0;
     bool frameCapture_ = false;
-    bool frameCaptureSet_ = false;
     bool recovering_ = false;
     bool deviceFailureLogged_ = false;
 };

@@ -180,6 +180,7 @@ struct HeadlessRenderer
 
     HeadlessRenderer() : window(WIDTH, HEIGHT), previousClock(Platform::SetClock(&clock))
     {
+        renderer.SetFrameCapture(true);
         initialised =
             renderer.Init(window.Handle(), Platform::Rect{0, 0, WIDTH, HEIGHT}, "RenderTest", 60.0f);
     }

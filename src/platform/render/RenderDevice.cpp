@@ -219,7 +219,9 @@ void RenderDevice::CaptureFrame()
     {
         return;
     }
-    CapturedFrame frame;
+    // Read into the spare buffer and swap on success: two buffers kept across frames, so a
+    // frame costs one read and no allocation, and a failed read keeps the last frame.
+    CapturedFrame& frame = spareFrame_;
     frame.width = uint32_t(width);
     frame.height = uint32_t(height);
     frame.pixels.resize(size_t(width) * height);
@@ -233,7 +235,7 @@ void RenderDevice::CaptureFrame()
     {
         texel |= 0xFF000000u;
     }
-    lastFrame_ = std::move(frame);
+    std::swap(lastFrame_, spareFrame_);
 }
 
 bool RenderDevice::SaveScreenshot(const std::string& path) const

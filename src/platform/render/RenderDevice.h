@@ -127,6 +127,7 @@ private:
     std::array<std::array<uint32_t, SAMPLER_STATE_COUNT>, TEXTURE_STAGE_COUNT> samplerStates_{};
     uint32_t fvf_ = 0;
     CapturedFrame lastFrame_;
+    CapturedFrame spareFrame_;
 };
 
 } // namespace Platform

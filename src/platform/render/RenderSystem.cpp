@@ -4,6 +4,8 @@
 #include "platform/render/DeviceContext.h"
 #include "platform/render/RenderDevice.h"
 
+#include <SDL_opengl.h>
+
 #include <cstring>
 
 namespace Platform
@@ -45,6 +47,39 @@ bool NamesOneVertexProcessing(uint32_t behaviour)
     const uint32_t processing =
         behaviour & (CREATE_SOFTWARE_VERTEXPROCESSING | CREATE_HARDWARE_VERTEXPROCESSING);
     return processing == CREATE_SOFTWARE_VERTEXPROCESSING || processing == CREATE_HARDWARE_VERTEXPROCESSING;
+}
+
+// Whether an OpenGL renderer draws through a software rasteriser (no GPU driver: virtual
+// machines, remote or virtual X servers).
+bool DrawsWithSoftwareGl(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0 ||
+        SDL_GL_GetCurrentContext() == nullptr)
+    {
+        return false;
+    }
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+    return name &&
+           (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "swrast"));
+}
+
+// A hardware device where the only OpenGL is a software rasteriser would spend most of a core
+// on every frame; SDL's own software renderer draws the same 2D frames for a few percent. A
+// renderer named in SDL_RENDER_DRIVER is kept as asked.
+SDL_Renderer* CreateRendererFor(SDL_Window* window, uint32_t flags)
+{
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    if (renderer == nullptr || flags != SDL_RENDERER_ACCELERATED ||
+        SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || !DrawsWithSoftwareGl(renderer))
+    {
+        return renderer;
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 } // namespace
@@ -95,7 +130,7 @@ RenderResult RenderSystem::CreateDevice(uint32_t adapter, uint32_t deviceType, u
     {
         return RENDER_INVALID_CALL;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    SDL_Renderer* renderer = CreateRendererFor(window, flags);
     if (renderer == nullptr)
     {
         return RENDER_NOT_AVAILABLE;
