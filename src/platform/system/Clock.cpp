@@ -69,12 +69,19 @@ LocalTime NaiveMsToFields(int64_t ms)
 
 LocalTime RealClock::Now() const
 {
+    // The local-time conversion takes the C library's time-zone lock: each thread converts a
+    // second once, which keeps concurrent loggers from queueing on that lock.
+    thread_local time_t cachedSecond = -1;
+    thread_local std::tm cachedFields{};
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm tm{};
-    time_t seconds = ts.tv_sec;
-    localtime_r(&seconds, &tm);
-    return TmToLocalTime(tm, int(ts.tv_nsec / 1000000));
+    if (ts.tv_sec != cachedSecond)
+    {
+        time_t seconds = ts.tv_sec;
+        localtime_r(&seconds, &cachedFields);
+        cachedSecond = ts.tv_sec;
+    }
+    return TmToLocalTime(cachedFields, int(ts.tv_nsec / 1000000));
 }
 
 int64_t RealClock::CalendarSeconds() const
