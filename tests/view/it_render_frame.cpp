@@ -63,6 +63,22 @@ TEST(RenderFrame, DeviceThatCannotBeMadeLogsOneErrorLine)
     EXPECT_EQ(lines[0].message, "TarnView::DirectX::InitDevice Error [2289436780]"); // invalid call
 }
 
+// Reading a frame back costs a full-frame copy, so only a renderer asked to keep frames does it.
+TEST(RenderFrame, FramesAreKeptOnlyWhenAskedFor)
+{
+    HeadlessRenderer headless(false);
+    ASSERT_TRUE(headless.initialised);
+    headless.RunFrame();
+    EXPECT_TRUE(headless.LastFrame().Empty());
+    TempFolder folder("render-capture");
+    EXPECT_FALSE(headless.renderer.SaveScreenshot(folder.File("none.png")));
+
+    headless.renderer.SetFrameCapture(true);
+    headless.RunFrame();
+    EXPECT_TRUE(AllPixels(headless.LastFrame(), WHITE));
+    EXPECT_TRUE(headless.renderer.SaveScreenshot(folder.File("white.png")));
+}
+
 TEST(RenderFrame, FrameWithNoModeIsWhiteAndCanBeWrittenAsScreenshot)
 {
     HeadlessRenderer headless;

@@ -178,9 +178,14 @@ struct HeadlessRenderer
     static constexpr int HEIGHT = 240;
     static constexpr int64_t PERIOD_US = 16667; // a little over 1/60 s, so each advance owes a frame
 
-    HeadlessRenderer() : window(WIDTH, HEIGHT), previousClock(Platform::SetClock(&clock))
+    // keepFrames: turn on the read-back of presented frames (off in a renderer by default).
+    explicit HeadlessRenderer(bool keepFrames = true)
+        : window(WIDTH, HEIGHT), previousClock(Platform::SetClock(&clock))
     {
-        renderer.SetFrameCapture(true);
+        if (keepFrames)
+        {
+            renderer.SetFrameCapture(true);
+        }
         initialised =
             renderer.Init(window.Handle(), Platform::Rect{0, 0, WIDTH, HEIGHT}, "RenderTest", 60.0f);
     }
