@@ -4,6 +4,8 @@
 #include "xml/XmlNames.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace Tarn
 {
@@ -16,6 +18,31 @@ bool IsQuote(char c)
     return c == '"' || c == '\'';
 }
 
+// What a byte means to the token scan, looked up once per byte.
+enum TokenByte : uint8_t
+{
+    PLAIN = 0,
+    WHITESPACE = 1,
+    EQUALS = 2,
+    QUOTE = 4,
+    CLOSING = 8, // "/" or "?": stands alone right before ">"
+};
+
+constexpr std::array<uint8_t, 256> TOKEN_BYTES = [] {
+    std::array<uint8_t, 256> kinds{};
+    for (const unsigned char c : {' ', '\t', '\n', '\r'})
+        kinds[c] = WHITESPACE;
+    kinds['='] = EQUALS;
+    kinds['"'] = kinds['\''] = QUOTE;
+    kinds['/'] = kinds['?'] = CLOSING;
+    return kinds;
+}();
+
+uint8_t TokenByteOf(char c)
+{
+    return TOKEN_BYTES[static_cast<unsigned char>(c)];
+}
+
 } // namespace
 
 AttributeTokens::AttributeTokens(std::string_view tag, const LeadBytes& lead, size_t nameStart)
@@ -23,12 +50,14 @@ AttributeTokens::AttributeTokens(std::string_view tag, const LeadBytes& lead, si
 {
 }
 
-template <typename Visit>
-AttributeSpan AttributeTokens::Walk(Visit visit) const
+size_t AttributeTokens::FirstTokenAfterName(AttributeSpan& span) const
 {
-    AttributeSpan span;
-    size_t i = TagNameEnd(tag_.substr(0, end_), std::min(nameStart_, end_), lead_);
-    span.lastTokenEnd = i;
+    span.lastTokenEnd = TagNameEnd(tag_.substr(0, end_), std::min(nameStart_, end_), lead_);
+    return span.lastTokenEnd;
+}
+
+bool AttributeTokens::NextAttribute(size_t& i, AttributeSpan& span, std::string_view& name) const
+{
     while ((i = SkipWhitespace(i)) < end_)
     {
         if (IsQuote(tag_[i]) || tag_[i] == '=')
@@ -60,14 +89,10 @@ AttributeSpan AttributeTokens::Walk(Visit visit) const
             span.valueBegin = span.tokenBegin;
             span.valueEnd = span.tokenEnd;
         }
-        if (visit(tag_.substr(nameBegin, nameEnd - nameBegin), span))
-        {
-            span.found = true;
-            return span;
-        }
-        i = span.lastTokenEnd = span.tokenEnd;
+        name = tag_.substr(nameBegin, nameEnd - nameBegin);
+        return true;
     }
-    return span;
+    return false;
 }
 
 AttributeSpan AttributeTokens::Find(std::string_view name, bool ignoreCase) const
@@ -84,55 +109,54 @@ std::string_view AttributeTokens::Value(std::string_view name, bool ignoreCase) 
 std::vector<std::pair<std::string_view, std::string_view>> AttributeTokens::All() const
 {
     std::vector<std::pair<std::string_view, std::string_view>> attributes;
-    Walk([&](std::string_view name, const AttributeSpan& span) {
-        attributes.emplace_back(name, tag_.substr(span.valueBegin, span.valueEnd - span.valueBegin));
-        return false;
-    });
+    ForEach([&](std::string_view name, std::string_view value) { attributes.emplace_back(name, value); });
     return attributes;
 }
 
 size_t AttributeTokens::SkipWhitespace(size_t i) const
 {
-    while (i < end_ && IsXmlWhitespace(static_cast<unsigned char>(tag_[i])))
+    while (i < end_ && TokenByteOf(tag_[i]) == WHITESPACE)
         ++i;
     return i;
 }
 
-size_t AttributeTokens::Step(size_t i) const
-{
-    return std::min(end_, i + lead_.Step(static_cast<unsigned char>(tag_[i])));
-}
+// The scans below step with LeadBytes::Next, which may pass end_ by one when a lead byte is the
+// last byte: the result is clamped to end_.
 
 // One past the closing quote (the end of the tag when there is none).
 size_t AttributeTokens::QuotedEnd(size_t open) const
 {
-    for (size_t i = open + 1; i < end_; i = Step(i))
-        if (tag_[i] == tag_[open])
+    const char* text = tag_.data();
+    const char quote = text[open];
+    for (size_t i = open + 1; i < end_; i = lead_.Next(text, i))
+        if (text[i] == quote)
             return i + 1;
     return end_;
 }
 
 size_t AttributeTokens::UnquotedEnd(size_t i) const
 {
-    while (i < end_ && !IsXmlWhitespace(static_cast<unsigned char>(tag_[i])))
-        i = Step(i);
-    return i;
+    const char* text = tag_.data();
+    while (i < end_ && TokenByteOf(text[i]) != WHITESPACE)
+        i = lead_.Next(text, i);
+    return std::min(i, end_);
 }
 
 // A name runs to whitespace, "=" or a quote; a "/" or "?" right before ">" stands alone.
 size_t AttributeTokens::NameTokenEnd(size_t i) const
 {
+    const char* text = tag_.data();
     const size_t begin = i;
     while (i < end_)
     {
-        const char c = tag_[i];
-        if (IsXmlWhitespace(static_cast<unsigned char>(c)) || c == '=' || IsQuote(c))
+        const uint8_t kind = TokenByteOf(text[i]);
+        if (kind & (WHITESPACE | EQUALS | QUOTE))
             break;
-        if ((c == '/' || c == '?') && i + 1 == end_ && i > begin)
+        if (kind == CLOSING && i + 1 == end_ && i > begin)
             break;
-        i = Step(i);
+        i = lead_.Next(text, i);
     }
-    return i;
+    return std::min(i, end_);
 }
 
 } // namespace Tarn

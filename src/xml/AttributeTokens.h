@@ -35,13 +35,38 @@ public:
     std::string_view Value(std::string_view name, bool ignoreCase) const;
     // Every attribute as (name, raw value), in the order written.
     std::vector<std::pair<std::string_view, std::string_view>> All() const;
+    // Calls visit(name, raw value) for each attribute in the order written, without collecting them.
+    template <typename Visit>
+    void ForEach(Visit visit) const
+    {
+        Walk([&](std::string_view name, const AttributeSpan& span) {
+            visit(name, tag_.substr(span.valueBegin, span.valueEnd - span.valueBegin));
+            return false;
+        });
+    }
 
 private:
     // Calls visit(name, span) for each attribute in order until it returns true.
     template <typename Visit>
-    AttributeSpan Walk(Visit visit) const;
+    AttributeSpan Walk(Visit visit) const
+    {
+        AttributeSpan span;
+        std::string_view name;
+        for (size_t i = FirstTokenAfterName(span); NextAttribute(i, span, name);)
+        {
+            if (visit(name, span))
+            {
+                span.found = true;
+                return span;
+            }
+            i = span.lastTokenEnd = span.tokenEnd;
+        }
+        return span;
+    }
+    size_t FirstTokenAfterName(AttributeSpan& span) const;
+    // Moves i to the next name "=" value, filling span and name; false at the end of the tag.
+    bool NextAttribute(size_t& i, AttributeSpan& span, std::string_view& name) const;
     size_t SkipWhitespace(size_t i) const;
-    size_t Step(size_t i) const;
     size_t QuotedEnd(size_t open) const;
     size_t UnquotedEnd(size_t i) const;
     size_t NameTokenEnd(size_t i) const;

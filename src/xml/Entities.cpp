@@ -288,23 +288,32 @@ uint32_t LookupEntity(std::string_view name)
 std::string DecodeEntities(uint32_t flags, const char* text, int64_t length)
 {
     std::string out;
-    if (text == nullptr)
-        return out;
-    const size_t size = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+    if (text != nullptr)
+        DecodeEntitiesInto(out, flags, std::string_view(text, length < 0 ? std::strlen(text) : static_cast<size_t>(length)));
+    return out;
+}
+
+void DecodeEntitiesInto(std::string& out, uint32_t flags, std::string_view text)
+{
     // Most values hold no reference: nothing to decode unless whitespace is to be folded.
-    if (!(flags & (DOC_TRIM_WHITESPACE | DOC_COLLAPSE_WHITESPACE)) && std::memchr(text, '&', size) == nullptr)
-        return std::string(text, size);
-    out.reserve(size);
+    if (!(flags & (DOC_TRIM_WHITESPACE | DOC_COLLAPSE_WHITESPACE)) && text.find('&') == std::string_view::npos)
+    {
+        out.assign(text);
+        return;
+    }
+    out.clear();
+    out.reserve(text.size());
     const LeadBytes& lead = LeadBytes::Ansi();
     WhitespaceFolder folder(out, flags);
 
+    const size_t size = text.size();
     size_t i = 0;
     while (i < size)
     {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '&')
         {
-            if (const size_t used = DecodeReference(text + i, size - i, out))
+            if (const size_t used = DecodeReference(text.data() + i, size - i, out))
             {
                 folder.Other();
                 i += used;
@@ -319,11 +328,10 @@ std::string DecodeEntities(uint32_t flags, const char* text, int64_t length)
         }
         folder.Other();
         const size_t step = std::min<size_t>(lead.Step(c), size - i);
-        out.append(text + i, step);
+        out.append(text.data() + i, step);
         i += step;
     }
     folder.Finish();
-    return out;
 }
 
 std::string EncodeEntities(std::string_view text, uint32_t flags)

@@ -17,6 +17,8 @@ uint32_t LookupEntity(std::string_view name);
 // Replaces entity and character references; flags 0x100 trims, 0x200 collapses whitespace.
 // length -1 reads up to the terminating zero.
 std::string DecodeEntities(uint32_t flags, const char* text, int64_t length = -1);
+// The same, written over out so that a caller filling many strings reuses their room.
+void DecodeEntitiesInto(std::string& out, uint32_t flags, std::string_view text);
 
 // Escapes < & > (and both quotes with 0x100); with 0x8 references already present are kept.
 std::string EncodeEntities(std::string_view text, uint32_t flags = 0);

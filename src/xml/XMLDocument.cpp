@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace Tarn
 {
@@ -302,8 +303,13 @@ std::vector<std::pair<std::string, std::string>> XMLDocument::GetAttributes(uint
     std::vector<std::pair<std::string, std::string>> attributes;
     if (!IsValidElement(element))
         return attributes;
-    for (const auto& [name, raw] : AttributeTokens(StartTagText(element), LeadBytes::Ansi()).All())
-        attributes.emplace_back(name, DecodeEntities(flags_, raw.data(), static_cast<int64_t>(raw.size())));
+    const std::string_view tag = StartTagText(element);
+    // Each attribute has an "=" of its own, so this is room enough for all of them.
+    attributes.reserve(static_cast<size_t>(std::count(tag.begin(), tag.end(), '=')));
+    AttributeTokens(tag, LeadBytes::Ansi()).ForEach([&](std::string_view name, std::string_view raw) {
+        auto& attribute = attributes.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::tuple<>());
+        DecodeEntitiesInto(attribute.second, flags_, raw);
+    });
     return attributes;
 }
 
