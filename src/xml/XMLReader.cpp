@@ -4,6 +4,7 @@
 #include "core/Paths.h"
 #include "log/Logger.h"
 #include "xml/LeadBytes.h"
+#include "xml/XmlNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,6 +53,17 @@ void CopyToArray(char* array, size_t size, const std::string& text)
     }
     std::memcpy(array, text.data(), length);
     array[length] = '\0';
+}
+
+// The value GetAttribute gives for the name: the first attribute whose name matches.
+const std::string& FirstMatching(const std::vector<std::pair<std::string, std::string>>& attributes,
+                                 std::string_view name, bool ignoreCase)
+{
+    static const std::string none;
+    for (const auto& [attribute, value] : attributes)
+        if (NameMatches(attribute, name, ignoreCase))
+            return value;
+    return none;
 }
 
 } // namespace
@@ -129,9 +141,13 @@ bool XMLReader::Next()
     if (!document_.FindElement(names_[level].c_str()))
         return false;
     entered_[level] = true;
+    // One scan of the tag for every binding, rather than one per binding.
+    const auto attributes = document_.GetAttributes(document_.GetCurrent());
+    const bool ignoreCase = (document_.GetFlags() & DOC_IGNORE_CASE) != 0;
     for (const auto& [name, binding] : bindings_[level])
     {
-        const std::string value = GetAttrib(name);
+        // As GetAttribute reads it: up to a zero byte.
+        const std::string& value = FirstMatching(attributes, std::string_view(name.c_str()), ignoreCase);
         if (!value.empty() && !Convert(binding, value))
             return false;
     }

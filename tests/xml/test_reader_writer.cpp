@@ -68,6 +68,25 @@ TEST(XMLReader, NextFillsBoundVariablesInDocumentOrder)
     EXPECT_EQ(reader.GetBoundName(), "Data");
 }
 
+TEST(XMLReader, NextReadsEachBindingAsGetAttributeDoes)
+{
+    for (const bool ignoreCase : {false, true})
+    {
+        XMLReader reader;
+        reader.GetDocument().SetFlags(ignoreCase ? uint32_t{Tarn::DOC_IGNORE_CASE} : 0u);
+        ASSERT_TRUE(reader.OpenText("<L><R ID=\"5\" id=\"6\" id=\"7\" name=\"a &amp; b\" n=\"x\"/></L>"));
+        ASSERT_TRUE(reader.Execute("/L"));
+        ASSERT_TRUE(reader.BindElem("R"));
+        int id = 0;
+        std::string name;
+        ASSERT_TRUE(reader.BindAttrib("id", id));
+        ASSERT_TRUE(reader.BindAttrib("name", name));
+        ASSERT_TRUE(reader.Next());
+        EXPECT_EQ(id, ignoreCase ? 5 : 6) << "the first attribute of that name";
+        EXPECT_EQ(name, "a & b") << "decoded, and not taken for the shorter name n";
+    }
+}
+
 TEST(XMLReader, BindingRules)
 {
     XMLReader reader;
