@@ -38,6 +38,15 @@ void AppendNodeText(std::string& out, int kind, std::string_view node, uint32_t 
     }
 }
 
+// Each attribute has an "=" of its own, so their count is room enough for all of them.
+size_t RoomForAttributes(std::string_view tag)
+{
+    uint32_t equalsSigns = 0;
+    for (const char c : tag)
+        equalsSigns += c == '=';
+    return equalsSigns;
+}
+
 } // namespace
 
 // =============================================================================================
@@ -304,8 +313,7 @@ std::vector<std::pair<std::string, std::string>> XMLDocument::GetAttributes(uint
     if (!IsValidElement(element))
         return attributes;
     const std::string_view tag = StartTagText(element);
-    // Each attribute has an "=" of its own, so this is room enough for all of them.
-    attributes.reserve(static_cast<size_t>(std::count(tag.begin(), tag.end(), '=')));
+    attributes.reserve(RoomForAttributes(tag));
     AttributeTokens(tag, LeadBytes::Ansi()).ForEach([&](std::string_view name, std::string_view raw) {
         auto& attribute = attributes.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::tuple<>());
         DecodeEntitiesInto(attribute.second, flags_, raw);
