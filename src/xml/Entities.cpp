@@ -266,6 +266,15 @@ bool StartsReference(std::string_view text, size_t at)
     return i < text.size() && text[i] == ';';
 }
 
+bool HoldsAmpersand(std::string_view text)
+{
+    // Attribute values are mostly a few bytes long: a plain loop is quicker for them than memchr.
+    constexpr size_t SHORT_TEXT = 16;
+    if (text.size() >= SHORT_TEXT)
+        return text.find('&') != std::string_view::npos;
+    return std::find(text.begin(), text.end(), '&') != text.end();
+}
+
 } // namespace
 
 uint32_t LookupEntity(std::string_view name)
@@ -296,7 +305,7 @@ std::string DecodeEntities(uint32_t flags, const char* text, int64_t length)
 void DecodeEntitiesInto(std::string& out, uint32_t flags, std::string_view text)
 {
     // Most values hold no reference: nothing to decode unless whitespace is to be folded.
-    if (!(flags & (DOC_TRIM_WHITESPACE | DOC_COLLAPSE_WHITESPACE)) && text.find('&') == std::string_view::npos)
+    if (!(flags & (DOC_TRIM_WHITESPACE | DOC_COLLAPSE_WHITESPACE)) && !HoldsAmpersand(text))
     {
         out.assign(text);
         return;
