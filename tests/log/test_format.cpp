@@ -117,9 +117,9 @@ TEST_F(FormatTest, MismatchedArgumentIsRefused)
 struct OneCase
 {
     const char* name;
-    const char* spec;
+    const char* conversion;
     FormatArg arg;
-    const char* expected; // the specification itself when refused
+    const char* expected; // the conversion itself when refused
 };
 
 void PrintTo(const OneCase& c, std::ostream* out)
@@ -134,8 +134,8 @@ class FormatOneTest : public FormatTest, public ::testing::WithParamInterface<On
 TEST_P(FormatOneTest, AcceptsOrRefuses)
 {
     const OneCase& c = GetParam();
-    EXPECT_EQ(FormatOne(c.spec, c.arg), c.expected);
-    const bool refused = std::string(c.expected) == c.spec;
+    EXPECT_EQ(FormatOne(c.conversion, c.arg), c.expected);
+    const bool refused = std::string(c.expected) == c.conversion;
     EXPECT_EQ(Errors().size(), refused ? 1u : 0u);
 }
 
@@ -196,8 +196,8 @@ TEST_F(FormatTest, AcceptedKindsTable)
         {"%llX", 48}, {"%c", 4},   {"%hC", 4},   {"%lC", 4},  {"%C", 8},  {"%wc", 8},  {"%s", 128},
         {"%hS", 128}, {"%S", 256}, {"%ws", 256}, {"%p", 896}, {"%n", -1}, {"", -1},
     };
-    for (const auto& [spec, mask] : cases)
-        EXPECT_EQ(Tarn::AcceptedKinds(spec), mask) << spec;
+    for (const auto& [conversion, mask] : cases)
+        EXPECT_EQ(Tarn::AcceptedKinds(conversion), mask) << conversion;
 }
 
 TEST_F(FormatTest, OutputOfOneConversionIsCutAt4095)
