@@ -2,7 +2,6 @@
 # relative paths (content/XML/Class.XML -> run/XML/Class.XML). Only the folders the game opens
 # ship; sources and generators elsewhere under content/ stay behind.
 set(TARN_CONTENT_DIR ${CMAKE_SOURCE_DIR}/content)
-set(TARN_CONTENT_FOLDERS XML Map Image Character)
 
 set(content_outputs)
 foreach(folder ${TARN_CONTENT_FOLDERS})

@@ -2,8 +2,9 @@
 // separate processes at once, so a fixed name in the temporary folder would be shared.
 #pragma once
 
+#include "platform/system/System.h"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -14,7 +15,7 @@ namespace TarnTest
 inline std::filesystem::path TempPath(const std::string& stem)
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = stem + "-" + std::to_string(::getpid());
+    std::string name = stem + "-" + std::to_string(Platform::CurrentProcessId());
     if (test != nullptr)
         name += std::string("-") + test->test_suite_name() + "-" + test->name();
     for (char& c : name)
