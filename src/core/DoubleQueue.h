@@ -12,27 +12,33 @@
 namespace Tarn
 {
 
-template <typename T>
-class DoubleQueue
+template <typename T> class DoubleQueue
 {
 public:
     // Any thread. When the write queue has no spare node, the node is made before the lock is
     // taken again: a producer never allocates while holding a lock.
     void Push(const T& element)
     {
+        const auto pushedIntoSpare = [&element](Queue<T>& queue)
         {
-            const uint8_t write = 1 - readIndex_.load();
-            ScopedLock hold(locks_[write]);
-            if (queues_[write].HasSpare())
+            if (!queue.HasSpare())
             {
-                queues_[write].Push(&element);
-                return;
+                return false;
             }
+            queue.Push(&element);
+            return true;
+        };
+        if (WithWriteQueue(pushedIntoSpare))
+        {
+            return;
         }
         auto node = Queue<T>::Prepare(&element);
-        const uint8_t write = 1 - readIndex_.load();
-        ScopedLock hold(locks_[write]);
-        queues_[write].Link(std::move(node));
+        WithWriteQueue(
+            [&node](Queue<T>& queue)
+            {
+                queue.Link(std::move(node));
+                return true;
+            });
     }
 
     // The consumer only. When the read queue is empty the queues are swapped and the new read
@@ -84,6 +90,22 @@ public:
     uint8_t ReadIndex() const { return readIndex_.load(); }
 
 private:
+    // Runs add on the write queue under its lock. The index is read again under the lock: a swap
+    // in between (it holds both locks) makes that queue the read queue, and an element added there
+    // could come out after a later element of the same producer.
+    template <typename Add> bool WithWriteQueue(Add add)
+    {
+        for (;;)
+        {
+            const uint8_t write = 1 - readIndex_.load();
+            ScopedLock hold(locks_[write]);
+            if (write == 1 - readIndex_.load())
+            {
+                return add(queues_[write]);
+            }
+        }
+    }
+
     bool TakeFront(uint8_t index, T& out)
     {
         Queue<T>& queue = queues_[index];
