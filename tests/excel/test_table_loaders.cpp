@@ -320,6 +320,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "</TribeList>\n",
             "TarnExcel::TribeLoader::Load, Characters lost. Path(./XML/Tribe.XML:4:24) converting UTF-8 "
             "to code page 949"},
+        // Columns count characters: the two Korean ones before the lost byte take one column each.
+        LossyTribes{
+            "LossAfterKoreanText",
+            tribeHead + "\t<Data Index=\"1\" Name=\"\xEC\x9D\xB8\xEA\xB0\x84\xFF\"/>\n" +
+                "\t<Data Index=\"2\" Name=\"Orc\"/>\n</TribeList>\n",
+            "TarnExcel::TribeLoader::Load, Characters lost. Path(./XML/Tribe.XML:3:26) converting UTF-8 "
+            "to code page 949"},
         LossyTribes{
             "NulInsideAName",
             tribeHead + "\t<Data Index=\"1\" Name=\"E" + std::string(1, '\0') +
