@@ -106,6 +106,23 @@ TEST_F(TextLoss, RecordsNameTheFirstPlaceOfALoss)
         {"NUL in a UTF-16 file", std::string("\xFF\xFE<\0a\0>\0\0\0\x78\xC7<\0/\0a\0>\0", 20),
          "<a>\xC0\xCE</a>", "<nulls_removed count=\"1\" offset=\"3\"/>"},
     };
+    std::string longUtf8 = "<a>";
+    std::u16string longUtf16 = u"<a>";
+    for (int i = 0; i < 3000; ++i)
+    {
+        longUtf8 += "\xEA\xB0\x80"; // 가, two bytes in code page 949
+        longUtf16 += u"\uAC00";
+    }
+    const Case deep[] = {
+        {"deep in a long UTF-8 file", longUtf8 + "\xFF</a>", "", "<conversion_loss offset=\"6003\"/>"},
+        {"deep in a long UTF-16 file", "\xFF\xFE" + Utf16(longUtf16 + u"\U0001F600</a>", false), "",
+         "<conversion_loss offset=\"6003\"/>"},
+    };
+    for (const Case& c : deep)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(Load(c.bytes).find(c.record), std::string::npos) << result_.substr(0, 300);
+    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
