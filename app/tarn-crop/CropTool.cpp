@@ -21,7 +21,7 @@ constexpr const char* USAGE =
     R"(usage: tarn-crop /FORMAT:spr|ani /FILE:PATH /TEXTURE:NAME /X:N /Y:N /WIDTH:N /HEIGHT:N
                  /CUT_WIDTH:N /CUT_HEIGHT:N /FRAME:N /DIRECTION:H|V
        tarn-crop /INFO:PATH [/FORMAT:spr|ani]
-       tarn-crop /help
+       tarn-crop /help   (or --help)
 
 Makes and shows the sprite (.spr) and animation (.ani) files of the game.
 
@@ -260,7 +260,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     // Each argument is one switch as the shell passed it: joined into one text, a quote inside
     // an argument would end it and let the rest read as further switches.
     Tarn::CommandLineInfo line = Tarn::CommandLineInfo::FromTokens(ansi);
-    if (Has(line, "help") || Has(line, "?"))
+    const bool gnuHelp =
+        std::count(args.begin(), args.end(), "--help") + std::count(args.begin(), args.end(), "-h") > 0;
+    if (gnuHelp || Has(line, "help") || Has(line, "?"))
     {
         out << USAGE;
         return EXIT_OK;

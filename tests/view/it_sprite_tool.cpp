@@ -218,6 +218,7 @@ TEST_F(CropTool, HelpAndNoSwitchesPrintTheUsage)
     const Outcome help = Run("/help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: tarn-crop", 0), 0u);
+    EXPECT_EQ(Run("--help").out, help.out);
     const Outcome nothing = Run("");
     EXPECT_EQ(nothing.exitCode, 2);
     EXPECT_EQ(nothing.out, help.out);
