@@ -305,6 +305,18 @@ TEST_F(XMLWriterFile, AFailedWriteKeepsTheOldFileAndSaysWhy)
     }
 }
 
+TEST_F(XMLWriterFile, TheReplacementKeepsThePermissionsOfTheFile)
+{
+    namespace fs = std::filesystem;
+    WriteOld();
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Tarn::XMLWriter writer;
+    ASSERT_TRUE(writer.Open(path_.string(), "Root"));
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(fs::status(path_).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST_F(XMLWriterFile, AFailedRenameLeavesNothingBehind)
 {
     std::filesystem::create_directory(path_);

@@ -185,6 +185,14 @@ bool ReplaceFile(const std::string& to, const std::string& from)
 std::FILE* CreateFileBeside(const std::string& target, std::string& createdPath)
 {
     static std::atomic<unsigned> serial{0};
+    const std::string osTarget = ToOsPath(target);
+    struct stat existing{};
+    const bool exists = stat(osTarget.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (exists && access(osTarget.c_str(), W_OK) != 0)
+    {
+        createdPath.clear();
+        return nullptr;
+    }
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         createdPath =
@@ -192,6 +200,11 @@ std::FILE* CreateFileBeside(const std::string& target, std::string& createdPath)
         // 'x': created here or not at all, so a file or link of that name is never written through.
         if (std::FILE* file = std::fopen(ToOsPath(createdPath).c_str(), "wbx"))
         {
+            // The replacement keeps the permissions of the file it replaces.
+            if (exists)
+            {
+                fchmod(fileno(file), existing.st_mode & 07777);
+            }
             return file;
         }
         if (errno != EEXIST)

@@ -49,7 +49,9 @@ bool CopyFile(const std::string& to, const std::string& from);         // overwr
 // Renames over the target, which may exist, in one step: a reader sees the old file or the new.
 bool ReplaceFile(const std::string& to, const std::string& from);
 // Creates a new file for writing in the target's folder, named after the target and never an
-// existing file, for content that replaces the target once complete. Null on failure (errno set).
+// existing file, for content that replaces the target once complete: with the target's
+// permissions when it exists, and not at all when the target may not be written. Null on
+// failure (errno set).
 std::FILE* CreateFileBeside(const std::string& target, std::string& createdPath);
 // Flushes the stream and asks the system to put the file's content on its disk.
 bool FlushToDisk(std::FILE* file);
