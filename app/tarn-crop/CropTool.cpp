@@ -11,6 +11,8 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 namespace TarnCrop
 {
@@ -149,6 +151,20 @@ std::string CheckGridSwitches(const Tarn::CommandLineInfo& line)
     return {};
 }
 
+// Why the path is not a file to read, or empty (a missing file is left to the reader): a FIFO
+// would make the reader wait for a writer.
+std::string NotAFile(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(Platform::ToOsPath(path), error);
+    if (error || status.type() == std::filesystem::file_type::regular)
+    {
+        return {};
+    }
+    return status.type() == std::filesystem::file_type::directory ? "is a folder, not a file"
+                                                                  : "is not a regular file";
+}
+
 // "1 frame", "2 frames".
 std::string Counted(size_t count, const char* noun)
 {
@@ -221,6 +237,11 @@ int Info(Tarn::CommandLineInfo& line, std::ostream& out, std::ostream& err)
     if (kind.empty())
     {
         kind = Tarn::ToLower(path).ends_with(".ani") ? "ani" : "spr";
+    }
+    if (const std::string reason = NotAFile(path); !reason.empty())
+    {
+        err << "tarn-crop: " << Platform::AnsiToUtf8(path) << " " << reason << "\n";
+        return EXIT_FAILED;
     }
     ErrorEcho echo(err);
     TarnView::LayerTable layers;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -211,6 +212,19 @@ TEST_F(CropTool, LogsGoToTheStateFolderNotTheCurrentOne)
     ASSERT_EQ(Run("/INFO:missing.spr").exitCode, 1);
     EXPECT_FALSE(std::filesystem::exists(folder_.Root() / "Log"));
     EXPECT_TRUE(std::filesystem::is_directory(folder_.Root() / "state" / "olvane" / "Log"));
+}
+
+TEST_F(CropTool, InfoReadsOnlyRegularFiles)
+{
+    std::filesystem::create_directory(folder_.Root() / "dir.spr");
+    ASSERT_EQ(mkfifo((folder_.Root() / "fifo.spr").c_str(), 0600), 0);
+    const Outcome folder = Run("/INFO:dir.spr");
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_EQ(folder.err, "tarn-crop: dir.spr is a folder, not a file\n");
+    // The watchdog ends a tool that waits for a writer to the FIFO (status 124).
+    const Outcome fifo = Run("/INFO:fifo.spr", "timeout 60");
+    EXPECT_EQ(fifo.exitCode, 1);
+    EXPECT_EQ(fifo.err, "tarn-crop: fifo.spr is not a regular file\n");
 }
 
 TEST_F(CropTool, HelpAndNoSwitchesPrintTheUsage)
