@@ -150,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "/CUT_HEIGHT:32 /FRAME:1 /DIRECTION:H",
                   1, "tarn-crop: TarnView::Crop::Generate Cut size [0 x 32] is not positive.\n"},
         UsageCase{"InfoOfAMissingFile", "/INFO:missing.spr", 1,
-                  "tarn-crop: TarnView::Crop::Read. missing.spr file open failed.\n"}),
+                  "tarn-crop: TarnView::Crop::Read. missing.spr file open failed.\n"
+                  "tarn-crop: TarnView::Crop::Read. missing.spr: No such file or directory\n"}),
     ::testing::PrintToStringParamName());
 
 TEST_F(CropTool, HelpAndNoSwitchesPrintTheUsage)
