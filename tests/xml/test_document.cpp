@@ -321,6 +321,65 @@ TEST(Editing, SetAttributeStaysBeforeTheClosingSlash)
     TarnTest::ExpectIndexMatchesReparse(doc);
 }
 
+// An unquoted value that runs up to "/>": the "/" closes the tag when a quote or whitespace comes
+// before it (as the scanner reads it), so replacing the value must keep the tag empty.
+struct UnquotedSlashCase
+{
+    const char* name;
+    const char* text;
+    const char* value;
+    const char* edited;
+    bool empty;
+};
+
+void PrintTo(const UnquotedSlashCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UnquotedValueBeforeSlash : public ::testing::TestWithParam<UnquotedSlashCase>
+{
+};
+
+TEST_P(UnquotedValueBeforeSlash, SetAttributeKeepsTheTagAsScanned)
+{
+    const UnquotedSlashCase& c = GetParam();
+    TarnTest::ScopedAnsiCodePage korean(949);
+    XMLDocument doc;
+    doc.SetFlags(Tarn::DOC_IGNORE_CASE);
+    ASSERT_TRUE(doc.SetText(c.text));
+    ASSERT_TRUE(doc.FindElement(nullptr));
+    const uint32_t a = doc.GetCurrent();
+    EXPECT_EQ(doc.GetRecord(a)->EndTagLength() == 0 &&
+                  doc.GetRecord(a)->length == doc.GetRecord(a)->StartTagLength(),
+              c.empty);
+    EXPECT_EQ(doc.GetAttribute(a, "k"), c.value);
+    ASSERT_TRUE(doc.SetAttribute(a, "k", "v<&>\""));
+    EXPECT_EQ(doc.GetText(), c.edited);
+    ASSERT_TRUE(doc.AddElement("added", nullptr, Tarn::INSERT_AS_CHILD | Tarn::INSERT_CDATA));
+    ASSERT_TRUE(
+        doc.AddElement("before", nullptr, Tarn::INSERT_AS_CHILD | Tarn::INSERT_BEFORE | Tarn::INSERT_CDATA));
+    XMLDocument again;
+    again.SetFlags(Tarn::DOC_IGNORE_CASE);
+    EXPECT_TRUE(again.SetText(std::string_view(doc.GetText()))) << doc.GetText();
+    TarnTest::ExpectIndexMatchesReparse(doc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnquotedValueBeforeSlash,
+    ::testing::Values(
+        // Found by fuzzing (a UTF-16 file, loaded as cp949): the value token took the "/".
+        UnquotedSlashCase{"QuoteBeforeSlash", "<a k=]\xB0\xA1\"/>", "]\xB0\xA1\"",
+                          "<a k=\"v&lt;&amp;&gt;&quot;\"/>", true},
+        UnquotedSlashCase{"SingleQuoteBeforeSlash", "<a k=x'/>", "x'", "<a k=\"v&lt;&amp;&gt;&quot;\"/>",
+                          true},
+        UnquotedSlashCase{"BlankThenSlash", "<a k= />", "", "<a k= \"v&lt;&amp;&gt;&quot;\"/>", true},
+        UnquotedSlashCase{"SlashEndsTheValue", "<a k=x/></a>", "x/", "<a k=\"v&lt;&amp;&gt;&quot;\"></a>",
+                          false},
+        UnquotedSlashCase{"SlashIsTheValue", "<a k=/></a>", "/", "<a k=\"v&lt;&amp;&gt;&quot;\"></a>",
+                          false}),
+    ::testing::PrintToStringParamName());
+
 TEST(Editing, AddElementLayoutRules)
 {
     XMLDocument doc;
