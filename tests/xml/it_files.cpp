@@ -3,6 +3,7 @@
 #include "XmlTestSupport.h"
 #include "xml/FileLoading.h"
 #include "xml/XMLDocument.h"
+#include "xml/XMLReader.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,70 @@ TEST_F(XmlFiles, MissingFileIsAFileError)
     Tarn::XMLDocument doc;
     doc.LoadFile((folder_ / "missing.xml").string());
     EXPECT_EQ(doc.DescribeResult(), "No such file or directory");
+}
+
+// The old index described a text that is gone: every access must see an empty document.
+TEST_F(XmlFiles, FailedLoadLeavesAnEmptyDocument)
+{
+    Tarn::XMLDocument doc("<r><a x=\"1\"><b/></a></r>");
+    ASSERT_TRUE(doc.FindElement("r"));
+    ASSERT_TRUE(doc.EnterElement());
+    ASSERT_TRUE(doc.FindElement("a"));
+    ASSERT_TRUE(doc.EnterElement());
+    EXPECT_FALSE(doc.LoadFile((folder_ / "missing.xml").string()));
+    EXPECT_EQ(doc.GetText(), "");
+    EXPECT_EQ(doc.GetElementCount(), 0u);
+    EXPECT_EQ(doc.GetParent(), 0u);
+    EXPECT_FALSE(doc.FindElement(nullptr));
+    EXPECT_FALSE(doc.FindElement("b"));
+    EXPECT_FALSE(doc.FindChildElement(nullptr));
+    EXPECT_FALSE(doc.LeaveElement());
+    EXPECT_EQ(doc.GetAttribute(2, "x"), "");
+    EXPECT_EQ(doc.GetElementText(3), "");
+    EXPECT_FALSE(doc.SetAttribute(2, "x", "2"));
+    EXPECT_FALSE(doc.IsWellFormed());
+    EXPECT_EQ(doc.DescribeResult(), "No such file or directory");
+}
+
+TEST_F(XmlFiles, FailedOpenLeavesTheReaderNothingToWalk)
+{
+    const std::string list =
+        Write("list.xml", "<?xml version=\"1.0\"?>\n<List><Data v=\"1\"/><Data v=\"2\"/></List>");
+    const std::string missing = (folder_ / "missing.xml").string();
+    Tarn::XMLReader reader;
+    ASSERT_TRUE(reader.Open(list));
+    EXPECT_FALSE(reader.Open(missing));
+    EXPECT_FALSE(reader.Execute("/List"));
+    EXPECT_FALSE(reader.Execute("/"));
+    EXPECT_FALSE(reader.Next());
+
+    // The same after a walk that left the reader deep inside the old document.
+    ASSERT_TRUE(reader.Open(list));
+    ASSERT_TRUE(reader.Execute("/List"));
+    ASSERT_TRUE(reader.BindElem("Data"));
+    int v = 0;
+    ASSERT_TRUE(reader.BindAttrib("v", v));
+    ASSERT_TRUE(reader.Next());
+    EXPECT_FALSE(reader.Open(missing));
+    EXPECT_FALSE(reader.Execute("/List"));
+    EXPECT_FALSE(reader.Next());
+    EXPECT_EQ(reader.GetElem(), "");
+    EXPECT_EQ(v, 1);
+}
+
+// A load replaces the text; until it is parsed, no element of the old text may be reached.
+TEST_F(XmlFiles, LoadWithoutParseReachesNoOldElement)
+{
+    Tarn::XMLDocument doc("<root><deep><deeper/></deep></root>");
+    ASSERT_TRUE(doc.FindElement("root"));
+    ASSERT_TRUE(doc.EnterElement());
+    ASSERT_TRUE(doc.FindElement("deep"));
+    ASSERT_TRUE(doc.LoadFile(Write("small.xml", "<a/>")));
+    EXPECT_FALSE(doc.FindElement(nullptr));
+    EXPECT_EQ(doc.GetAttribute(1, "x"), "");
+    ASSERT_TRUE(doc.Parse());
+    ASSERT_TRUE(doc.FindElement("a"));
+    EXPECT_EQ(doc.GetParent(), 0u);
 }
 
 TEST_F(XmlFiles, LoadThenParseReportsBoth)

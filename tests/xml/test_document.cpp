@@ -260,6 +260,26 @@ TEST(Navigation, EnterLeaveAndChildPosition)
     EXPECT_FALSE(doc.LeaveElement());
 }
 
+// The position of the old text must not survive: a stale parent would point past the new index.
+TEST(Navigation, NewTextStartsAtTheTopLevel)
+{
+    std::string big = "<r>";
+    for (int i = 0; i < 70000; ++i)
+        big += "<e/>";
+    big += "<last><in/></last></r>";
+    XMLDocument doc(big.c_str());
+    ASSERT_TRUE(doc.FindElement("r"));
+    ASSERT_TRUE(doc.EnterElement());
+    ASSERT_TRUE(doc.FindElement("last"));
+    ASSERT_TRUE(doc.EnterElement());
+    ASSERT_GT(doc.GetParent(), Tarn::ElementIndex::SEGMENT_SIZE);
+    doc.SetText(static_cast<const char*>(nullptr));
+    EXPECT_TRUE(doc.SetText("<x><y/></x>"));
+    EXPECT_EQ(doc.GetParent(), 0u);
+    EXPECT_TRUE(doc.FindElement("x"));
+    EXPECT_TRUE(doc.FindChildElement("y"));
+}
+
 TEST(Access, AttributesAreTokenisedAndDecoded)
 {
     XMLDocument doc("<a one = \"1 &amp; 2\" two='x\"y' three=bare four=\"\" five/>");
