@@ -114,7 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"Utf16LittleEndianKorean", std::string("\xFF\xFE<\0\x00\xAC/\0>\0", 10), "<\xB0\xA1/>",
                  Tarn::DOC_UTF16LE,
                  R"(<bom/><read encoding="UTF-16LE" length="4"/><converted_to encoding="" length="5"/>)"},
-        LoadCase{"Empty", "", "", 0, R"(<read encoding="" length="0"/>)"}),
+        LoadCase{"Empty", "", "", 0, R"(<read encoding="" length="0"/>)"},
+        LoadCase{
+            "LostCharactersOneDefaultEach", "<a>\xF0\x9F\x98\x80|\xC3\xA9|\xE0\xB8\x81</a>", "<a>?|?|?</a>",
+            0,
+            R"(<read encoding="UTF-8" length="18"/><converted_to encoding="" length="12"/><conversion_loss/>)"}),
     ::testing::PrintToStringParamName());
 
 TEST_F(XmlFiles, EmptyFileLoadsButDoesNotParse)
