@@ -96,6 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"EucKrDeclaration", "<?xml version=\"1.0\" encoding=\"euc-kr\"?><a>\xB0\xA1</a>",
                  "<?xml version=\"1.0\" encoding=\"euc-kr\"?><a>\xB0\xA1</a>", 0,
                  R"(<read encoding="euc-kr" length="48"/><converted_to encoding="" length="48"/>)"},
+        // Syllables only the unified Hangul code page has (as in files this system writes).
+        LoadCase{"EucKrDeclarationWithUnifiedHangul",
+                 "<?xml version=\"1.0\" encoding=\"euc-kr\"?><a>\x8C\x63</a>",
+                 "<?xml version=\"1.0\" encoding=\"euc-kr\"?><a>\x8C\x63</a>", 0,
+                 R"(<read encoding="euc-kr" length="48"/><converted_to encoding="" length="48"/>)"},
+        LoadCase{"KsC5601DeclarationWithUnifiedHangul",
+                 "<?xml version=\"1.0\" encoding=\"ks_c_5601-1987\"?><a>\x8C\x63</a>",
+                 "<?xml version=\"1.0\" encoding=\"ks_c_5601-1987\"?><a>\x8C\x63</a>", 0,
+                 R"(<read encoding="ks_c_5601-1987" length="56"/>)"},
         LoadCase{"TagStartMeansUtf8", "<a>\xEA\xB0\x80</a>", "<a>\xB0\xA1</a>", 0,
                  R"(<read encoding="UTF-8" length="10"/><converted_to encoding="" length="9"/>)"},
         LoadCase{"AsciiAfterBlanksIsDetected", "  <a/>", "  <a/>", 0,
@@ -120,6 +129,18 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             R"(<read encoding="UTF-8" length="18"/><converted_to encoding="" length="12"/><conversion_loss/>)"}),
     ::testing::PrintToStringParamName());
+
+TEST_F(XmlFiles, EucKrTextReadsWithTheUnifiedHangulTable)
+{
+    TarnTest::ScopedAnsiCodePage utf8(65001);
+    for (const char* encoding : {"euc-kr", "ks_c_5601-1987"})
+    {
+        const std::string head = "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) + "\"?>";
+        const Loaded loaded = Load(Write("unified.xml", head + "<a n=\"\x8C\x63\xB0\xA1.png\"/>"));
+        EXPECT_EQ(loaded.text, head + "<a n=\"\xEB\x98\xA0\xEA\xB0\x80.png\"/>") << encoding;
+        EXPECT_EQ(loaded.result.find("conversion_loss"), std::string::npos) << encoding;
+    }
+}
 
 TEST_F(XmlFiles, EmptyFileLoadsButDoesNotParse)
 {
