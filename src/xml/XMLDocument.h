@@ -84,6 +84,7 @@ private:
         uint32_t child;
     };
 
+    void ForgetElements();
     bool IsValidElement(uint32_t element) const;
     bool InReadFileMode() const { return (flags_ & DOC_READ_FILE) != 0; }
     bool InWriteFileMode() const { return (flags_ & DOC_WRITE_FILE) != 0; }
