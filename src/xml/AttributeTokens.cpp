@@ -97,7 +97,8 @@ bool AttributeTokens::NextAttribute(size_t& i, AttributeSpan& span, std::string_
 
 AttributeSpan AttributeTokens::Find(std::string_view name, bool ignoreCase) const
 {
-    return Walk([&](std::string_view attribute, const AttributeSpan&) { return NameMatches(attribute, name, ignoreCase); });
+    return Walk([&](std::string_view attribute, const AttributeSpan&)
+                { return AttributeNameMatches(attribute, name, ignoreCase); });
 }
 
 std::string_view AttributeTokens::Value(std::string_view name, bool ignoreCase) const

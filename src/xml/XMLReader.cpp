@@ -61,7 +61,7 @@ const std::string& FirstMatching(const std::vector<std::pair<std::string, std::s
 {
     static const std::string none;
     for (const auto& [attribute, value] : attributes)
-        if (NameMatches(attribute, name, ignoreCase))
+        if (AttributeNameMatches(attribute, name, ignoreCase))
             return value;
     return none;
 }

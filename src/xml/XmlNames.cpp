@@ -65,4 +65,11 @@ bool NameMatches(std::string_view textName, std::string_view callerName, bool ig
     }
 }
 
+bool AttributeNameMatches(std::string_view textName, std::string_view callerName, bool ignoreCase)
+{
+    // None of these bytes is a trail byte in any double-byte code page, so a byte scan is safe.
+    const size_t end = std::min(callerName.find_first_of(" \t\n\r=\"'"), callerName.size());
+    return SameName(textName, callerName.substr(0, end), ignoreCase);
+}
+
 } // namespace Tarn

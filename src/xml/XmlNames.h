@@ -45,4 +45,8 @@ bool SameName(std::string_view a, std::string_view b, bool ignoreCase);
 // go on with one of " / = [ ]".
 bool NameMatches(std::string_view textName, std::string_view callerName, bool ignoreCase);
 
+// An attribute name from a tag against a caller's name, read as the tag's tokens read a name: up
+// to whitespace, "=" or a quote. "[", "]" and "/" belong to the name, so "T]x" never finds "T".
+bool AttributeNameMatches(std::string_view textName, std::string_view callerName, bool ignoreCase);
+
 } // namespace Tarn

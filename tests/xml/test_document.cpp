@@ -517,6 +517,60 @@ INSTANTIATE_TEST_SUITE_P(
                           false}),
     ::testing::PrintToStringParamName());
 
+// Attribute names are looked up as the tag's tokens read them: a name runs to a blank, "=" or a
+// quote, so "[", "]" and "/" belong to it. Every name read from the edited tag must give back its
+// own value, and setting a name must never land on a shorter one.
+struct AttributeNameCase
+{
+    const char* name;
+    const char* text;
+    const char* set;
+    const char* edited;
+    bool ignoreCase;
+};
+
+void PrintTo(const AttributeNameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AttributeNames : public ::testing::TestWithParam<AttributeNameCase>
+{
+};
+
+TEST_P(AttributeNames, SetAndGetAgreeWithTheTokens)
+{
+    const AttributeNameCase& c = GetParam();
+    XMLDocument doc;
+    doc.SetFlags(c.ignoreCase ? uint32_t{Tarn::DOC_IGNORE_CASE} : 0u);
+    ASSERT_TRUE(doc.SetText(c.text));
+    ASSERT_TRUE(doc.FindElement(nullptr));
+    const uint32_t a = doc.GetCurrent();
+    ASSERT_TRUE(doc.SetAttribute(a, c.set, "v"));
+    EXPECT_EQ(doc.GetText(), c.edited);
+    EXPECT_EQ(doc.GetAttribute(a, c.set), "v");
+    for (const auto& [attribute, value] : doc.GetAttributes(a))
+        EXPECT_EQ(doc.GetAttribute(a, attribute.c_str()), value) << attribute;
+    TarnTest::ExpectIndexMatchesReparse(doc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AttributeNames,
+    ::testing::Values(
+        // Found by fuzzing a garbled sprite file: "T]xture" was taken for the "T" before it.
+        AttributeNameCase{"BracketNameAfterItsPrefix", "<Sprite T=exture=\"1\" T]xture=\"2\"/>", "T]xture",
+                          "<Sprite T=exture=\"1\" T]xture=\"v\"/>", false},
+        AttributeNameCase{"BracketNameBesideItsPrefix", "<a T=\"1\"/>", "T]x", "<a T=\"1\" T]x=\"v\"/>",
+                          false},
+        AttributeNameCase{"PredicateIsPartOfTheName", "<a x=\"1\"></a>", "x[1]", "<a x=\"1\" x[1]=\"v\"></a>",
+                          false},
+        AttributeNameCase{"SlashIsPartOfTheName", "<a x=\"1\"></a>", "x/", "<a x=\"1\" x/=\"v\"></a>", false},
+        AttributeNameCase{"ShorterNameBeforeALongerOne", "<a x]=\"1\" x=\"2\"/>", "x",
+                          "<a x]=\"1\" x=\"v\"/>", false},
+        AttributeNameCase{"IgnoreCaseStillFolds", "<a Name=\"1\" Name]=\"2\"/>", "NAME]",
+                          "<a Name=\"1\" Name]=\"v\"/>", true}),
+    ::testing::PrintToStringParamName());
+
 TEST(Editing, AddElementLayoutRules)
 {
     XMLDocument doc;

@@ -91,6 +91,21 @@ TEST(XMLReader, NextReadsEachBindingAsGetAttributeDoes)
     }
 }
 
+TEST(XMLReader, NamesWithBracketsAreReadWhole)
+{
+    XMLReader reader;
+    ASSERT_TRUE(reader.OpenText("<L><R T=\"1\" T]x=\"2\" n[1]=\"3\"/></L>"));
+    ASSERT_TRUE(reader.Execute("/L"));
+    ASSERT_TRUE(reader.BindElem("R"));
+    std::string bracket = "unset";
+    std::string predicate = "unset";
+    ASSERT_TRUE(reader.BindAttrib("T]x", bracket));
+    ASSERT_TRUE(reader.BindAttrib("n", predicate));
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(bracket, "2") << "not the value of T";
+    EXPECT_EQ(predicate, "unset") << "n[1] is another name than n";
+}
+
 TEST(XMLReader, BindingRules)
 {
     XMLReader reader;
