@@ -296,6 +296,27 @@ TEST_F(XMLWriterFile, WrittenFileReadsBackWithEveryHangulSyllable)
     EXPECT_EQ(reader.GetDocument().GetResult().find("conversion_loss"), std::string::npos);
 }
 
+// Found by fuzzing: names carry the same cp949-only syllables ("\x8D\xB1", "\x96\x9C") as values.
+TEST_F(XMLWriterFile, WrittenFileKeepsCp949SyllablesInNames)
+{
+    TarnTest::ScopedAnsiCodePage korean(949);
+    const std::string tag = "Frame\x8D\xB1\x9E\x92";
+    const std::string attribute = "Hp\x96\x9C";
+    {
+        Tarn::XMLWriter writer;
+        ASSERT_TRUE(writer.Open(path_.string(), "Sprite"));
+        ASSERT_TRUE(writer.AddElem(tag));
+        Tarn::XMLDocument& doc = writer.GetDocument();
+        ASSERT_TRUE(doc.SetAttribute(doc.GetCurrent(), attribute.c_str(), "1"));
+    }
+    Tarn::XMLDocument read;
+    ASSERT_TRUE(read.LoadFile(path_.string()) && read.Parse());
+    ASSERT_TRUE(read.FindElement("Sprite"));
+    ASSERT_TRUE(read.FindChildElement(tag.c_str()));
+    const std::vector<std::pair<std::string, std::string>> expected = {{attribute, "1"}};
+    EXPECT_EQ(read.GetAttributes(read.GetChild()), expected);
+}
+
 TEST_F(XMLWriterFile, OpenFailureIsLogged)
 {
     TarnTest::LogCapture log;
