@@ -6,6 +6,7 @@
 #include "xml/DocumentFlags.h"
 #include "xml/Encodings.h"
 #include "xml/LeadBytes.h"
+#include "xml/LineColumn.h"
 
 #include <fstream>
 #include <iterator>
@@ -117,26 +118,6 @@ std::string FirstAt(const std::optional<std::u16string>& wide, size_t index)
 
 } // namespace
 
-std::string LineColumn(const std::string& text, size_t offset)
-{
-    const Tarn::LeadBytes& lead = Tarn::LeadBytes::Ansi();
-    size_t line = 1;
-    size_t column = 1;
-    for (size_t i = 0; i < offset && i < text.size();)
-    {
-        if (text[i] == '\n')
-        {
-            ++line;
-            column = 1;
-            ++i;
-            continue;
-        }
-        i += lead.Step(static_cast<unsigned char>(text[i]));
-        ++column;
-    }
-    return std::to_string(line) + ":" + std::to_string(column);
-}
-
 std::vector<std::string> LoadWarnings(const Tarn::XMLDocument& doc, const std::string& osPath)
 {
     const LoadRecords records = ReadRecords(doc);
@@ -174,10 +155,10 @@ std::vector<std::string> RepeatedAttributeWarnings(const Tarn::XMLDocument& doc)
                 {
                     if (names.insert(name).second || ++repeats > MAX_LISTED_REPEATS)
                         return;
-                    warnings.push_back("attribute '" + Platform::AnsiToUtf8(std::string(name)) +
-                                       "' repeated at " +
-                                       LineColumn(text, static_cast<size_t>(name.data() - text.data())) +
-                                       " (a reader takes the first)");
+                    warnings.push_back(
+                        "attribute '" + Platform::AnsiToUtf8(std::string(name)) + "' repeated at " +
+                        Tarn::LineColumn(text, static_cast<size_t>(name.data() - text.data())) +
+                        " (a reader takes the first)");
                 });
     }
     if (repeats > MAX_LISTED_REPEATS)

@@ -3,6 +3,7 @@
 
 #include "LoadWarnings.h"
 #include "platform/system/System.h"
+#include "xml/LineColumn.h"
 #include "xml/XMLDocument.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ std::string OffsetLineColumn(const std::string& text, const std::string& offsetT
     const auto [end, error] = std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
     if (error != std::errc() || offset > text.size())
         return offsetText;
-    return offsetText + " (" + LineColumn(text, static_cast<size_t>(offset)) + ")";
+    return offsetText + " (" + Tarn::LineColumn(text, static_cast<size_t>(offset)) + ")";
 }
 
 // Why the path is not a file to read, or empty: folders, FIFOs (whose reading would wait for a

@@ -2,10 +2,9 @@
 #include "excel/LoadReport.h"
 
 #include "platform/system/System.h"
-#include "xml/LeadBytes.h"
+#include "xml/LineColumn.h"
 #include "xml/XMLDocument.h"
 
-#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <set>
@@ -41,27 +40,10 @@ std::optional<size_t> ParseOffset(const std::string& text)
 std::string Place(const std::string& path, std::string_view text, const std::string& offset)
 {
     const std::optional<size_t> at = ParseOffset(offset);
-    return at && *at <= text.size() ? path + ":" + LineColumn(text, *at) : path;
+    return at && *at <= text.size() ? path + ":" + Tarn::LineColumn(text, *at) : path;
 }
 
 } // namespace
-
-std::string LineColumn(std::string_view text, size_t offset)
-{
-    const Tarn::LeadBytes& lead = Tarn::LeadBytes::Ansi();
-    size_t line = 1;
-    size_t column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++column)
-    {
-        if (text[i] == '\n')
-        {
-            ++line;
-            column = 0;
-        }
-        i = lead.Next(text.data(), i);
-    }
-    return std::to_string(line) + ":" + std::to_string(column);
-}
 
 std::string DescribeOpenFailure(const Tarn::XMLDocument& document, const std::string& path)
 {

@@ -21,8 +21,4 @@ std::string DescribeOpenFailure(const Tarn::XMLDocument& document, const std::st
 // Empty when the load kept every character; else "Path(path:line:column) what was lost".
 std::string DescribeLoss(const Tarn::XMLDocument& document, const std::string& path);
 
-// "line:column" of an offset into the text, both from 1; columns count characters of the ANSI
-// code page, so a double-byte character is one column.
-std::string LineColumn(std::string_view text, size_t offset);
-
 } // namespace TarnExcel

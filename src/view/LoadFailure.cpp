@@ -1,10 +1,9 @@
 // The first error of an XML document's result report, placed by line and column.
 #include "view/LoadFailure.h"
 
-#include "xml/LeadBytes.h"
+#include "xml/LineColumn.h"
 #include "xml/XMLDocument.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -54,22 +53,7 @@ std::string LineColumn(const std::string& text, const std::string& offsetText)
     {
         return {};
     }
-    const Tarn::LeadBytes& lead = Tarn::LeadBytes::Ansi();
-    size_t line = 1;
-    size_t column = 1;
-    for (size_t i = 0; i < offset;)
-    {
-        if (text[i] == '\n')
-        {
-            ++line;
-            column = 1;
-            ++i;
-            continue;
-        }
-        i += std::max<uint32_t>(lead.Step(static_cast<unsigned char>(text[i])), 1);
-        ++column;
-    }
-    return ":" + std::to_string(line) + ":" + std::to_string(column);
+    return ":" + Tarn::LineColumn(text, offset);
 }
 
 } // namespace
