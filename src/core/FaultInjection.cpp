@@ -3,6 +3,9 @@
 #include "core/FaultInjection.h"
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
 
 namespace Tarn
 {
@@ -24,6 +27,18 @@ __attribute__((noinline)) size_t Descend(size_t depth)
         return depth;
     }
     return Descend(depth + 1) + static_cast<size_t>(frame[0]);
+}
+
+// Larger than the allocator's per-thread caches hold, so that freeing it takes the arena's lock.
+constexpr size_t kUncachedBlock = 4096;
+
+std::FILE* g_standardError = nullptr;
+
+ssize_t FaultingWrite(void*, const char*, size_t)
+{
+    stderr = g_standardError; // for whatever runs after the fault
+    *g_nowhere = 1;
+    return 0;
 }
 
 } // namespace
@@ -73,6 +88,30 @@ void CausePureCall()
 {
     FaultPureBase* volatile object = new FaultPureDerived;
     delete object;
+}
+
+void CauseDoubleFree()
+{
+    void* volatile block = std::malloc(kUncachedBlock);
+    void* volatile neighbour = std::malloc(kUncachedBlock); // keeps the block off the heap's top
+    std::free(block);
+    std::free(block);
+    std::free(neighbour);
+}
+
+void CauseFaultInsideAllocator()
+{
+    static const cookie_io_functions_t kFaulting{nullptr, &FaultingWrite, nullptr, nullptr};
+    std::FILE* faulting = fopencookie(nullptr, "w", kFaulting);
+    if (!faulting)
+    {
+        return;
+    }
+    std::setvbuf(faulting, nullptr, _IONBF, 0); // every print writes at once, inside the lock
+    g_standardError = stderr;
+    stderr = faulting;
+    malloc_stats();
+    stderr = g_standardError;
 }
 
 } // namespace Tarn

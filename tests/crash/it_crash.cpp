@@ -181,6 +181,48 @@ TEST(CrashReports, AbortInsideALoopStepIsReportedAndEndsTheProcess)
               std::string::npos);
 }
 
+struct AllocatorFault
+{
+    const char* scenario;
+    const char* exception;
+    int endingSignal; // 0: the loop may also go on and end cleanly
+};
+
+// A report that allocates would wait for ever on the allocator's lock, which the faulting code holds.
+TEST(CrashReports, FaultsInsideTheAllocatorAreReportedAndTheProcessEndsWithinTenSeconds)
+{
+    if (TarnTest::kUnderSanitizer)
+    {
+        GTEST_SKIP() << "the sanitizer owns the allocator and the fault signals";
+    }
+    const AllocatorFault cases[] = {
+        {"double-free", "Exception: 0x40000015 STATUS_FATAL_APP_EXIT", SIGABRT},
+        {"thread-allocator-lock", "Exception: 0xC0000005 EXCEPTION_ACCESS_VIOLATION", SIGSEGV},
+        {"allocator-lock", "Exception: 0xC0000005 EXCEPTION_ACCESS_VIOLATION", 0},
+    };
+    for (const AllocatorFault& fault : cases)
+    {
+        ProbeFolder folder;
+        const ProbeRun run = TarnTest::RunProbe(folder, fault.scenario, false, 10000);
+
+        ASSERT_FALSE(run.result.timedOut) << fault.scenario << ": " << Describe(run);
+        if (fault.endingSignal != 0)
+        {
+            EXPECT_EQ(run.result.signal, fault.endingSignal) << fault.scenario << ": " << Describe(run);
+        }
+        else
+        {
+            EXPECT_TRUE(run.result.signal == SIGSEGV || (run.ExitedCleanly() && run.Has("STEP 5")))
+                << fault.scenario << ": " << Describe(run);
+        }
+        const auto reports = folder.Reports();
+        ASSERT_EQ(reports.size(), 1u) << fault.scenario << ": " << Describe(run);
+        const std::string report = ReadText(reports.front());
+        EXPECT_NE(report.find(fault.exception), std::string::npos) << fault.scenario << "\n" << report;
+        EXPECT_NE(report.find("Backtrace of thread"), std::string::npos) << fault.scenario << "\n" << report;
+    }
+}
+
 TEST(CrashReports, RaiseOnAThreadWithoutTranslatorIsReportedOnceAndTheThreadGoesOn)
 {
     ProbeFolder folder;

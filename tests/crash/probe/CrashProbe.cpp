@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace
@@ -51,6 +52,17 @@ void Abort()
     std::abort();
 }
 
+// An allocation failure nobody catches: the runtime calls std::terminate, which aborts.
+__attribute__((noinline)) void ThrowBadAlloc()
+{
+    throw std::bad_alloc();
+}
+
+void TerminateNoexcept() noexcept
+{
+    ThrowBadAlloc();
+}
+
 // Another handler takes SIGSEGV's place; the loop puts its own back within a second.
 void ReplaceHandler()
 {
@@ -74,6 +86,10 @@ const Scenario kScenarios[] = {
     {"pure", &Tarn::CausePureCall, 2, 2, false},
     {"stack", &Tarn::CauseStackOverflow, 2, 4, false},
     {"abort", &Abort, 2, 2, false},
+    {"terminate", &TerminateNoexcept, 2, 2, false},
+    {"double-free", &Tarn::CauseDoubleFree, 2, 2, false},
+    {"allocator-lock", &Tarn::CauseFaultInsideAllocator, 2, 2, false},
+    {"thread-allocator-lock", &Tarn::CauseFaultInsideAllocator, 1, 1, true},
     {"replaced", &ReplaceHandler, 2, 2, false},
     {"thread-null", &Tarn::CauseNullDereference, 1, 1, true},
     {"thread-raise", &RaiseY, 1, 2, true},
