@@ -17,6 +17,7 @@ volatile int g_one = 1;
 volatile int g_zero = 0;
 // Deep enough to exhaust any stack; the bound only keeps the recursion from looking endless.
 volatile size_t g_depthLimit = static_cast<size_t>(-1);
+volatile size_t g_reached = 0;
 
 __attribute__((noinline)) size_t Descend(size_t depth)
 {
@@ -75,7 +76,7 @@ void CauseNullDereference()
 
 void CauseStackOverflow()
 {
-    Descend(0);
+    g_reached = Descend(0); // kept as a call (not a jump), so that reports show where it began
 }
 
 void CauseDivideByZero()

@@ -77,6 +77,7 @@ struct Scenario
     int lastStep;
     bool onThread;
     bool translatedThread = false; // the thread installs the translator for itself
+    int secondsPerRun = 0;         // how far a thread's run moves the clock before it faults
 };
 
 const Scenario kScenarios[] = {
@@ -93,6 +94,8 @@ const Scenario kScenarios[] = {
     {"replaced", &ReplaceHandler, 2, 2, false},
     {"thread-null", &Tarn::CauseNullDereference, 1, 1, true},
     {"thread-raise", &RaiseY, 1, 2, true},
+    // The same raise every 20 s for 3 minutes.
+    {"thread-raise-minutes", &RaiseY, 1, 10, true, false, 20},
     {"thread-translated-null", &Tarn::CauseNullDereference, 1, 1, true, true},
     {"thread-translated-stack", &Tarn::CauseStackOverflow, 1, 1, true, true},
 };
@@ -161,7 +164,7 @@ private:
 class ProbeThread final : public Tarn::Thread
 {
 public:
-    explicit ProbeThread(const Scenario& scenario) : scenario_(scenario) {}
+    ProbeThread(const Scenario& scenario, Platform::ManualClock& clock) : scenario_(scenario), clock_(clock) {}
     ~ProbeThread() override { Close(); }
     bool ReachedFault() const { return reachedFault_.load(); }
     void OnBegin() override
@@ -174,6 +177,7 @@ public:
     void Run() override
     {
         ++runs_;
+        clock_.AdvanceMilliseconds(scenario_.secondsPerRun * 1000);
         if (runs_ >= scenario_.firstStep && runs_ <= scenario_.lastStep)
         {
             reachedFault_.store(true);
@@ -187,13 +191,14 @@ public:
 
 private:
     const Scenario& scenario_;
+    Platform::ManualClock& clock_;
     int runs_ = 0;
     std::atomic<bool> reachedFault_{false};
 };
 
-void RunOnThread(const Scenario& scenario)
+void RunOnThread(const Scenario& scenario, Platform::ManualClock& clock)
 {
-    ProbeThread thread(scenario);
+    ProbeThread thread(scenario, clock);
     thread.Start();
     if (scenario.translatedThread)
     {
@@ -245,7 +250,7 @@ int main(int argc, char** argv)
     Print("WRITABLE %d\n", CanWriteBesideExecutable() ? 1 : 0);
     if (scenario->onThread)
     {
-        RunOnThread(*scenario);
+        RunOnThread(*scenario, clock);
     }
     else
     {
