@@ -74,8 +74,9 @@ void WriteReportFromOwnThread(const Platform::ExceptionPointers* pointers)
 
 void LogHeldBackRaises(uint32_t heldBack)
 {
-    Log(TarnLogger::Instance(), LOG_ALARM, "ALARM", "%s: the raise reported above came %u more times since its last report",
-        "Tarn::CrashFilter", heldBack);
+    Log(TarnLogger::Instance(), LOG_ALARM, "ALARM",
+        "%s: the raise reported above came %u more times since its last report", "Tarn::CrashFilter",
+        heldBack);
 }
 
 void FeedLogRing(int level, const std::string& category, const char* message)

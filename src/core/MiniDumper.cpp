@@ -8,8 +8,8 @@
 #include "log/Logger.h"
 #include "platform/crash/FaultReport.h"
 #include "platform/crash/FaultWatchdog.h"
-#include "platform/crash/ReserveThread.h"
 #include "platform/crash/ReportFile.h"
+#include "platform/crash/ReserveThread.h"
 #include "platform/crash/SafeFormat.h"
 #include "platform/system/System.h"
 
@@ -264,8 +264,8 @@ int MiniDumper::CreateReport(Platform::ReportFile& file, Target& target)
         }
         const int length = Platform::SafeFormat(target.path, sizeof target.path, "%s%s%s%s.dmp", folder_,
                                                 moduleFileName_, stamp, number);
-        const int osLength = Platform::SafeFormat(target.osPath, sizeof target.osPath, "%s%s%s%s.dmp", osFolder_,
-                                                  osModuleFileName_, stamp, number);
+        const int osLength = Platform::SafeFormat(target.osPath, sizeof target.osPath, "%s%s%s%s.dmp",
+                                                  osFolder_, osModuleFileName_, stamp, number);
         if (length < 0 || static_cast<size_t>(length) >= sizeof target.path ||
             static_cast<size_t>(osLength) >= sizeof target.osPath)
         {

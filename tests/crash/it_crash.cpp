@@ -254,7 +254,8 @@ TEST(CrashReports, RaiseRepeatedOnAThreadIsReportedAgainOncePerMinuteWithItsRepe
     const auto reports = folder.Reports();
     ASSERT_EQ(reports.size(), 4u);
     EXPECT_EQ(ReadText(reports.front()).find("Repeated:"), std::string::npos);
-    EXPECT_NE(ReadText(reports.back()).find("Repeated: 2 more times since its last report\n"), std::string::npos);
+    EXPECT_NE(ReadText(reports.back()).find("Repeated: 2 more times since its last report\n"),
+              std::string::npos);
 }
 
 TEST(CrashReports, TerminateAfterAnUncaughtBadAllocNamesTheThrowingFunctionDownToMain)

@@ -47,13 +47,12 @@ TEST_F(RaiseThrottleTest, SameRaiseIsReportedFirstThenOncePerMinuteWithTheRepeat
         int64_t advanceMs;
         int expected;
     } steps[] = {
-        {0, 0},      // the first report
-        {1, -1},     // held back
-        {30000, -1}, // held back
-        {29998, -1}, // 59,999 ms after the report: still held back
-        {1, 3},      // a minute after the report: reported with the three held back
-        {59999, -1}, {1, 1},
-        {600000, 0}, // ten quiet minutes: reported, nothing held back
+        {0, 0},                           // the first report
+        {1, -1},                          // held back
+        {30000, -1},                      // held back
+        {29998, -1},                      // 59,999 ms after the report: still held back
+        {1, 3},                           // a minute after the report: reported with the three held back
+        {59999, -1}, {1, 1}, {600000, 0}, // ten quiet minutes: reported, nothing held back
     };
     for (size_t i = 0; i < std::size(steps); ++i)
     {

@@ -13,15 +13,15 @@
 namespace
 {
 
-#define EXPECT_AS_SNPRINTF(...)                                                                             \
-    do                                                                                                      \
-    {                                                                                                       \
-        char ours[256];                                                                                     \
-        char theirs[256];                                                                                   \
-        const int ourLength = Platform::SafeFormat(ours, sizeof ours, __VA_ARGS__);                         \
-        const int theirLength = std::snprintf(theirs, sizeof theirs, __VA_ARGS__);                          \
-        EXPECT_STREQ(ours, theirs) << #__VA_ARGS__;                                                         \
-        EXPECT_EQ(ourLength, theirLength) << #__VA_ARGS__;                                                  \
+#define EXPECT_AS_SNPRINTF(...)                                                                              \
+    do                                                                                                       \
+    {                                                                                                        \
+        char ours[256];                                                                                      \
+        char theirs[256];                                                                                    \
+        const int ourLength = Platform::SafeFormat(ours, sizeof ours, __VA_ARGS__);                          \
+        const int theirLength = std::snprintf(theirs, sizeof theirs, __VA_ARGS__);                           \
+        EXPECT_STREQ(ours, theirs) << #__VA_ARGS__;                                                          \
+        EXPECT_EQ(ourLength, theirLength) << #__VA_ARGS__;                                                   \
     } while (false)
 
 TEST(SafeFormat, ConversionsOfCrashReportsMatchSnprintf)
@@ -30,8 +30,8 @@ TEST(SafeFormat, ConversionsOfCrashReportsMatchSnprintf)
     EXPECT_AS_SNPRINTF("%d %d %d %i", 0, -7, INT32_MAX, INT32_MIN);
     EXPECT_AS_SNPRINTF("%u %u", 0u, UINT32_MAX);
     EXPECT_AS_SNPRINTF("%zu #%-2zu| #%-2zu|", size_t(15877), size_t(3), size_t(15));
-    EXPECT_AS_SNPRINTF("0x%08" PRIX32 " 0x%" PRIxPTR " 0x%016" PRIx64, uint32_t(0xC0000005), uintptr_t(0x7ffd31dd),
-                       uint64_t(0x10202));
+    EXPECT_AS_SNPRINTF("0x%08" PRIX32 " 0x%" PRIxPTR " 0x%016" PRIx64, uint32_t(0xC0000005),
+                       uintptr_t(0x7ffd31dd), uint64_t(0x10202));
     EXPECT_AS_SNPRINTF("%lld %llu %ld %hd %hhu", LLONG_MIN, ULLONG_MAX, -5L, short(-3), (unsigned char)200);
     EXPECT_AS_SNPRINTF("%04d%02d%02d_%02d%02d%02d%d", 2026, 12, 14, 13, 45, 3, 7);
     EXPECT_AS_SNPRINTF("[%5d] [%-5d] [%05d] [%*d]", 42, 42, -42, 4, 7);

@@ -103,8 +103,7 @@ public:
         AddFrames(context.outerFrames, context.outerCount, outerFirst);
     }
 
-    template <typename Visit>
-    void ForEach(Visit visit) const
+    template <typename Visit> void ForEach(Visit visit) const
     {
         for (size_t i = 0; i < count_; ++i)
         {
@@ -136,8 +135,7 @@ private:
     size_t count_ = 0;
 };
 
-template <typename Visit>
-void ForEachRun(const ThreadContext& context, Visit visit)
+template <typename Visit> void ForEachRun(const ThreadContext& context, Visit visit)
 {
     const FrameRuns runs(context);
     runs.ForEach(visit);
@@ -236,8 +234,8 @@ void WriteBacktrace(ReportFile& file, const ThreadContext& context)
                    }
                    const ModuleOffset module = FindModule(run.address);
                    PrintRunNumbers(file, run);
-                   file.Print(" 0x%016" PRIxPTR " %s+0x%" PRIxPTR, run.address, module.path ? module.path : "?",
-                              module.offset);
+                   file.Print(" 0x%016" PRIxPTR " %s+0x%" PRIxPTR, run.address,
+                              module.path ? module.path : "?", module.offset);
                    PrintRunCount(file, run);
                });
 }

@@ -111,7 +111,9 @@ int64_t SignedArgument(const Spec& spec, va_list& args)
         return va_arg(args, long);
     }
     const int value = va_arg(args, int);
-    return spec.longs == -1 ? static_cast<short>(value) : spec.longs == -2 ? static_cast<signed char>(value) : value;
+    return spec.longs == -1   ? static_cast<short>(value)
+           : spec.longs == -2 ? static_cast<signed char>(value)
+                              : value;
 }
 
 uint64_t UnsignedArgument(const Spec& spec, va_list& args)
@@ -219,7 +221,8 @@ int SafeFormatV(char* out, size_t room, const char* format, va_list args)
         case 'i':
         {
             const int64_t value = SignedArgument(spec, list);
-            const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+            const uint64_t magnitude =
+                value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
             PutNumber(output, spec, magnitude, value < 0, 10, false);
             break;
         }

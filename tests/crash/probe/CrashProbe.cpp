@@ -164,7 +164,9 @@ private:
 class ProbeThread final : public Tarn::Thread
 {
 public:
-    ProbeThread(const Scenario& scenario, Platform::ManualClock& clock) : scenario_(scenario), clock_(clock) {}
+    ProbeThread(const Scenario& scenario, Platform::ManualClock& clock) : scenario_(scenario), clock_(clock)
+    {
+    }
     ~ProbeThread() override { Close(); }
     bool ReachedFault() const { return reachedFault_.load(); }
     void OnBegin() override
