@@ -152,7 +152,7 @@ const char* ExceptionText(const Platform::ExceptionPointers* pointers)
 struct MiniDumper::Target
 {
     char path[DUMP_PATH_BUFFER] = {};
-    char osPath[PATH_MAX] = {};
+    char osPath[OS_PATH_BUFFER] = {};
 };
 
 MiniDumper& MiniDumper::Instance()

@@ -6,7 +6,6 @@
 #include "platform/crash/Exceptions.h"
 
 #include <atomic>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,6 +19,7 @@ namespace Tarn
 {
 
 constexpr size_t DUMP_PATH_BUFFER = 260;
+constexpr size_t OS_PATH_BUFFER = 4096; // the same path in the OS's form (UTF-8 takes more bytes)
 constexpr size_t CRASH_TEXT_BUFFER = 8192;
 // A process writes at most this many reports; later crashes are logged without one.
 constexpr int MAX_REPORTS_PER_PROCESS = 100;
@@ -84,8 +84,8 @@ private:
     char folder_[DUMP_PATH_BUFFER] = {};
     char moduleFileName_[DUMP_PATH_BUFFER] = {};
     // The same in the OS's form (UTF-8, slashes), for opening the file without a conversion.
-    char osFolder_[PATH_MAX] = {};
-    char osModuleFileName_[PATH_MAX] = {};
+    char osFolder_[OS_PATH_BUFFER] = {};
+    char osModuleFileName_[OS_PATH_BUFFER] = {};
     bool fixedFolder_ = false;
     std::atomic<bool> prepared_{false};
     std::atomic<int> reportsWritten_{0};
