@@ -10,10 +10,8 @@
 #include "platform/crash/ReserveThread.h"
 #include "platform/system/System.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <mutex>
-#include <string_view>
 
 namespace Tarn
 {
