@@ -24,7 +24,9 @@ constexpr size_t kWatchdogStack = 64 * 1024;
 constexpr char kCutShort[] =
     "\nReport cut short: it did not finish within 5 s (a lock held by the faulting code?); the process "
     "ends here.\n";
-constexpr char kStderrNote[] = "Tarn: a crash report did not finish within 5 s; the process ends\n";
+constexpr char kStderrNote[] =
+    "Tarn: the handling of a fault did not finish within 5 s (a lock held by the faulting code?); the "
+    "process ends\n";
 
 std::atomic<bool> g_started{false};
 std::atomic<int> g_depth{0};
