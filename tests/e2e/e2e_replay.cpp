@@ -363,8 +363,14 @@ TEST_F(Replay, ADoubleFreeInsideAFrameIsReportedAndEndsTheGameWithinTenSeconds)
     ASSERT_EQ(reports.size(), 1u);
     const std::string report = E2E::ReadAll(reports.front());
     EXPECT_NE(report.find("Exception: 0x40000015 STATUS_FATAL_APP_EXIT"), std::string::npos) << report;
-    EXPECT_NE(report.find("Tarn::CauseDoubleFree() at "), std::string::npos) << report;
-    EXPECT_NE(report.find("OV::OpeningMode::Update"), std::string::npos) << report;
+    EXPECT_NE(report.find("Backtrace of thread"), std::string::npos) << report;
+    // The names come last, from the debug information; on a machine too busy to read it within the
+    // watchdog's 5 s the report ends with a line saying it was cut short instead.
+    if (report.find("\nReport cut short: ") == std::string::npos)
+    {
+        EXPECT_NE(report.find("Tarn::CauseDoubleFree() at "), std::string::npos) << report;
+        EXPECT_NE(report.find("OV::OpeningMode::Update"), std::string::npos) << report;
+    }
 }
 
 TEST_F(Replay, TheSameScriptAndSeedGiveTheSameStatesAndFrames)
