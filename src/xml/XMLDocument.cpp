@@ -601,7 +601,13 @@ std::string XMLDocument::DescribeResult() const
 
 std::string XMLDocument::DescribeResult(const std::function<std::string(const std::string&)>& formatOffset) const
 {
-    XMLDocument records(result_.c_str());
+    return DescribeReport(result_, formatOffset);
+}
+
+std::string XMLDocument::DescribeReport(const std::string& report,
+                                        const std::function<std::string(const std::string&)>& formatOffset)
+{
+    XMLDocument records(report.c_str());
     std::string out;
     auto add = [&out](const std::string& phrase) {
         if (!out.empty())
@@ -659,6 +665,8 @@ std::string XMLDocument::DescribeResult(const std::function<std::string(const st
             add("(chars lost in conversion!)");
         else if (keyword == "utf8_detection")
             add("(used UTF-8 detection)");
+        else if (keyword == "utf16_detection")
+            add("(used UTF-16 detection)");
         else if (keyword == "endian_swap")
             add("endian swap");
         else if (keyword == "truncation_error")

@@ -106,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(<read encoding="" length="10"/>)"},
         LoadCase{
             "NulsAreRemoved", std::string("<a>x\0y</a>", 10), "<a>xy</a>", 0,
-            R"(<read encoding="UTF-8" length="10"/><nulls_removed count="1"/><converted_to encoding="" length="9"/>)"},
+            R"(<read encoding="UTF-8" length="10"/><nulls_removed count="1" offset="4"/><converted_to encoding="" length="9"/>)"},
         LoadCase{
             "Utf16BigEndianWithNul", std::string("\xFE\xFF\0<\0a\0\0\0/\0>", 12), "<a/>", Tarn::DOC_UTF16BE,
-            R"(<bom/><read encoding="UTF-16BE" length="5"/><nulls_removed count="1"/><endian_swap/><converted_to encoding="" length="4"/>)"},
+            R"(<bom/><read encoding="UTF-16BE" length="5"/><nulls_removed count="1" offset="2"/><endian_swap/><converted_to encoding="" length="4"/>)"},
         LoadCase{"Utf16LittleEndianKorean", std::string("\xFF\xFE<\0\x00\xAC/\0>\0", 10), "<\xB0\xA1/>",
                  Tarn::DOC_UTF16LE,
                  R"(<bom/><read encoding="UTF-16LE" length="4"/><converted_to encoding="" length="5"/>)"},
@@ -149,7 +149,7 @@ TEST_F(XmlFiles, TruncatedUtf8FileStillCountsAsUtf8)
     const Loaded loaded = Load(Write("cut.xml", " <a>\xEA\xB0\x80</a>\xEA\xB0"));
     EXPECT_TRUE(loaded.ok);
     EXPECT_EQ(loaded.text.substr(0, 10), " <a>\xB0\xA1</a>");
-    EXPECT_NE(loaded.result.find("<conversion_loss/>"), std::string::npos);
+    EXPECT_NE(loaded.result.find("<conversion_loss offset=\"10\"/>"), std::string::npos) << loaded.result;
 }
 
 TEST_F(XmlFiles, SaveConvertsToTheDeclaredEncodingAndLoadsBack)
