@@ -266,6 +266,30 @@ TEST_F(LogFiles, UnopenableFileDropsAndCountsRecordsReportsOnceAndOpensOnce)
     EXPECT_EQ(reports.Count("still running"), 1u);
 }
 
+// Passes the global logger's reports of failed opens on to another logger, while it lives.
+class ForwardOpenFailures
+{
+public:
+    explicit ForwardOpenFailures(Logger& to)
+    {
+        Tarn::TarnLogger::Instance().RegisterCallback(
+            kKey,
+            [&to](int, const std::string& category, const char* message)
+            {
+                if (std::string(message).find("[fp == NULL]") != std::string::npos)
+                {
+                    to.LogText(Tarn::LOG_ERROR, category, message);
+                }
+            });
+    }
+    ~ForwardOpenFailures() { Tarn::TarnLogger::Instance().RemoveCallback(kKey); }
+    ForwardOpenFailures(const ForwardOpenFailures&) = delete;
+    ForwardOpenFailures& operator=(const ForwardOpenFailures&) = delete;
+
+private:
+    static constexpr int kKey = 2000; // LogCapture keys count from 1000
+};
+
 // FileUtil::Open reports a failed open through the global logger, whose writer is the one that
 // failed when the global info log cannot be opened. Here the global logger's lines come back to
 // the failing logger the same way: the writer must neither write them nor retry per record.
@@ -274,16 +298,7 @@ TEST_F(LogFiles, AFailingWriterNeitherFeedsItsQueueNorRetriesPerRecord)
     Logger& logger = StartLogger(folder_ + "gone\\");
     BlockFolder();
     TarnTest::LogCapture global;
-    const int forward = 2000; // a key of our own on the global logger
-    Tarn::TarnLogger::Instance().RegisterCallback(
-        forward,
-        [&logger](int, const std::string& category, const char* message)
-        {
-            if (std::string(message).find("[fp == NULL]") != std::string::npos)
-            {
-                logger.LogText(Tarn::LOG_ERROR, category, message);
-            }
-        });
+    const ForwardOpenFailures forward(logger);
     testing::internal::CaptureStderr();
     const auto attempts = [&global] { return global.Count("Tarn::FileUtil::Open [fp == NULL]."); };
     const auto logAt = [&](int64_t advanceMs, const char* text)
@@ -293,9 +308,9 @@ TEST_F(LogFiles, AFailingWriterNeitherFeedsItsQueueNorRetriesPerRecord)
         return WaitForIdle(logger);
     };
 
-    EXPECT_TRUE(logAt(0, "first"));
+    ASSERT_TRUE(logAt(0, "first"));
     EXPECT_EQ(attempts(), 1u);
-    EXPECT_TRUE(logAt(6000, "retried after 5 s")) << "the writer must come to rest";
+    ASSERT_TRUE(logAt(6000, "retried after 5 s")) << "the writer must come to rest";
     EXPECT_EQ(attempts(), 2u);
     EXPECT_TRUE(logAt(6000, "held back: the next try waits 10 s"));
     EXPECT_EQ(attempts(), 2u);
@@ -304,8 +319,6 @@ TEST_F(LogFiles, AFailingWriterNeitherFeedsItsQueueNorRetriesPerRecord)
     EXPECT_TRUE(logAt(60000, "retried after 20 s"));
     EXPECT_EQ(attempts(), 4u);
     EXPECT_EQ(logger.Writer().DroppedRecords(), 5u) << "only the records logged here";
-
-    Tarn::TarnLogger::Instance().RemoveCallback(forward);
     testing::internal::GetCapturedStderr();
 }
 
