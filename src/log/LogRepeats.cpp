@@ -90,14 +90,6 @@ LogRepeatFilter::Line& LogRepeatFilter::Track(const LOG_DATA& record, size_t has
     return *slot;
 }
 
-void LogRepeatFilter::EndSecondBefore(const Platform::LocalTime& now, const SummaryWriter& write)
-{
-    if (used_ > 0 && SecondOf(now) != second_)
-    {
-        EndSecond(write);
-    }
-}
-
 void LogRepeatFilter::EndSecond(const SummaryWriter& write)
 {
     for (size_t i = 0; i < used_; ++i)

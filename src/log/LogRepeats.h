@@ -31,8 +31,6 @@ public:
     // False when the record is a repeat held back (and counted). A record of a later second ends
     // the previous one first, which hands its summaries to write.
     bool Admit(const LOG_DATA& record, const SummaryWriter& write);
-    // Ends the current second when now lies in another one.
-    void EndSecondBefore(const Platform::LocalTime& now, const SummaryWriter& write);
     // Ends the current second whatever the time (shutdown).
     void EndSecond(const SummaryWriter& write);
 

@@ -17,6 +17,8 @@ namespace
 constexpr uint64_t kFlushEvery = 4096;
 // How long an idle writer sleeps when no producer wakes it (new records always do).
 constexpr uint32_t kIdleWaitMs = 100;
+// After this long without records the lines held back as repeats are summed up.
+constexpr uint32_t kQuietEndsRepeatsMs = 1000;
 // After a failed open a level's files wait this long before the next try, twice as long after
 // each further failure, up to the longest wait: each try logs a line of its own.
 constexpr uint32_t kFirstRetryMs = 5000;
@@ -572,23 +574,34 @@ void LogWriter::Drain()
         }
     }
     ReturnRecycled();
-    EndRepeatsBefore(Platform::GetLocalTime());
     CloseFiles();
+    if (written > 0)
+    {
+        quietWaits_ = 0;
+    }
 }
 
-// A line held back is summed up once its second is over, even when no record follows.
-void LogWriter::EndRepeatsBefore(const Platform::LocalTime& now)
+// Lines held back are summed up after a second without records too, not only when a record of a
+// later second comes. The writer does not read the clock for it: a clock a test installs may be
+// gone by then, and the global logger's writer outlives every test.
+void LogWriter::EndRepeatsWhenQuiet()
 {
-    repeats_.EndSecondBefore(now, [this](const LOG_DATA& summary) { WriteToFile(summary); });
+    if (++quietWaits_ * kIdleWaitMs < kQuietEndsRepeatsMs)
+    {
+        return;
+    }
+    quietWaits_ = 0;
+    repeats_.EndSecond([this](const LOG_DATA& summary) { WriteToFile(summary); });
+    CloseFiles();
 }
 
 void LogWriter::WaitForRecords()
 {
     // A producer that pushes after the emptiness test sees the flag and wakes us.
     sleeping_.store(true);
-    if (queue_.IsEmpty())
+    if (queue_.IsEmpty() && recordsArrived_.Wait(kIdleWaitMs) == WAIT_TIMED_OUT)
     {
-        recordsArrived_.Wait(kIdleWaitMs);
+        EndRepeatsWhenQuiet();
     }
     sleeping_.store(false);
 }

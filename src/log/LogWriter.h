@@ -167,7 +167,7 @@ private:
     void Drain();
     bool WriteToFile(const LOG_DATA& record);
     bool MoveToFallbackFolder(const LOG_DATA& failed);
-    void EndRepeatsBefore(const Platform::LocalTime& now);
+    void EndRepeatsWhenQuiet();
     void WaitForRecords();
     void FlushFiles();
     void CloseFiles();
@@ -182,6 +182,7 @@ private:
     std::string folder_;
     std::string fallback_;
     LogRepeatFilter repeats_;
+    uint32_t quietWaits_ = 0; // idle waits in a row that no record ended
     DoubleQueue<LOG_DATA*> queue_;
     Event recordsArrived_;
     std::atomic<bool> sleeping_{false};

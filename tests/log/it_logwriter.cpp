@@ -442,16 +442,14 @@ TEST_F(LogFiles, ALineRepeatedWithinASecondIsSummedUpAndNothingElseIsHeldBack)
     EXPECT_EQ(ReadLines(FileOf("20261214.error")), expected);
 }
 
-// With no record after the flood, the summary still comes once the clock has left its second.
-TEST_F(LogFiles, TheSummaryOfRepeatsComesWhenTheSecondIsOverWithoutAnotherRecord)
+// With no record after the flood, the summary still comes once the writer has had a quiet second.
+TEST_F(LogFiles, TheSummaryOfRepeatsComesAfterAQuietSecondWithoutAnotherRecord)
 {
     Logger& logger = StartLogger();
     for (int n = 0; n < 12; ++n)
     {
         Tarn::Log(logger, kBareLevel, "BARE", "%s", "again");
     }
-    ASSERT_TRUE(WaitForIdle(logger));
-    clock_.AdvanceMilliseconds(1);
     std::vector<std::string> lines;
     for (int i = 0; i < 10000 && lines.size() < 11; ++i) // bounded wait for the writer's next round
     {

@@ -110,18 +110,6 @@ TEST(LogRepeats, ANewSecondEndsThePreviousOne)
     EXPECT_EQ(outcome.written.size(), 20u);
     EXPECT_EQ(outcome.summaries, (std::vector<std::string>{"3 ERROR last line repeated 2 times @5",
                                                            "3 ERROR last line repeated 2 times @6"}));
-
-    LogRepeatFilter filter;
-    std::vector<std::string> summaries;
-    const auto summarise = [&summaries](const LOG_DATA& summary) { summaries.push_back(summary.message); };
-    for (const LOG_DATA& record : Copies(11, Record(3, "ERROR", "again", 7)))
-    {
-        filter.Admit(record, summarise);
-    }
-    filter.EndSecondBefore(Record(0, "", "", 7).time, summarise);
-    EXPECT_TRUE(summaries.empty()) << "still the same second";
-    filter.EndSecondBefore(Record(0, "", "", 8).time, summarise);
-    EXPECT_EQ(summaries, std::vector<std::string>{"last line repeated 1 times"});
 }
 
 // More different lines than the filter follows: nothing is held back that it does not count.
