@@ -304,7 +304,9 @@ void RestoreHandlersWhenDue()
     {
         return;
     }
-    const uint32_t now = GetTickCount();
+    // Real time, whatever clock is installed: a test's manual clock may stand still, or be gone
+    // while a thread that runs guarded steps (the global log writer) goes on.
+    const uint32_t now = RealClock().TickCount();
     uint32_t last = g_lastRestoreCheck.load(std::memory_order_relaxed);
     if (now - last < kRestoreCheckMs || !g_lastRestoreCheck.compare_exchange_strong(last, now))
     {
@@ -371,7 +373,7 @@ bool InstallFaultHandlers()
     {
         installed = ::sigaction(signal, &action, nullptr) == 0 && installed;
     }
-    g_lastRestoreCheck.store(GetTickCount());
+    g_lastRestoreCheck.store(RealClock().TickCount());
     g_installed.store(true);
     return installed;
 }
