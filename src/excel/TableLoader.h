@@ -36,6 +36,8 @@ public:
     size_t Count() const { return records_.size(); }
     // The row with that Index; a missing row is added empty (0 and empty strings) and returned.
     const Record& Get(int index) { return records_[index]; }
+    // Every row by Index, for walking a whole table.
+    const std::map<int, Record>& Rows() const { return records_; }
 
 protected:
     TableLoader() : Loader(Traits::rank) {}
