@@ -89,13 +89,14 @@ void CopyChildren(const XMLDocument& source, uint32_t from, Tarn::XMLWriter& wri
     }
 }
 
-void CheckSame(const XMLDocument& a, uint32_t x, const XMLDocument& b, uint32_t y)
+// The top element's own text is not copied: the writer opens it without one.
+void CheckSame(const XMLDocument& a, uint32_t x, const XMLDocument& b, uint32_t y, bool top = false)
 {
     Fuzz::Check(a.GetTagName(x) == b.GetTagName(y));
     Fuzz::Check(a.GetAttributes(x) == b.GetAttributes(y));
     const bool leaf = a.GetRecord(x)->firstChild == 0;
     Fuzz::Check(leaf == (b.GetRecord(y)->firstChild == 0));
-    if (leaf)
+    if (leaf && !top)
         Fuzz::Check(a.GetElementText(x) == b.GetElementText(y));
     uint32_t i = a.GetRecord(x)->firstChild;
     uint32_t j = b.GetRecord(y)->firstChild;
@@ -136,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::Check(again.SetText(std::string_view(written)));
     const uint32_t againRoot = FirstTopElement(again);
     Fuzz::Check(againRoot != 0);
-    CheckSame(source, root, again, againRoot);
+    CheckSame(source, root, again, againRoot, true);
 
     // The file declares euc-kr: only text that is valid in the code page can come back the same.
     if (Platform::MultiByteToWide(949, bytes).lossy)
@@ -145,6 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::Check(file.LoadFile(path) && file.Parse());
     const uint32_t fileRoot = FirstTopElement(file);
     Fuzz::Check(fileRoot != 0);
-    CheckSame(source, root, file, fileRoot);
+    CheckSame(source, root, file, fileRoot, true);
     return 0;
 }
