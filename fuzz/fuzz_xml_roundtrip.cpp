@@ -131,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Fuzz::Check(target.SetAttribute(target.GetParent(), attribute.c_str(), value.c_str()));
         CopyChildren(source, root, writer);
         written = target.GetText();
-    } // the writer writes its file here
+        Fuzz::Check(writer.Close());
+    }
 
     XMLDocument again;
     Fuzz::Check(again.SetText(std::string_view(written)));
