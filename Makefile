@@ -7,7 +7,7 @@ GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-sanitize test-thread bench clean fuzz-xml
+.PHONY: all deps build run test test-sanitize test-thread bench clean fuzz fuzz-xml
 
 all: build
 
@@ -46,6 +46,11 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD)
+
+# Builds every fuzz target in build-fuzz/ and runs each for FUZZ_SECONDS (default 60): one line
+# per target with its executions, coverage and findings.
+fuzz:
+	@bash fuzz/run-fuzz.sh
 
 # Fuzzes the XML loader, parser and reader (FUZZ_SECONDS, default 600) in build-fuzz/.
 fuzz-xml:

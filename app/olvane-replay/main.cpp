@@ -15,11 +15,9 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace
@@ -162,16 +160,6 @@ private:
     std::string lastError_;
 };
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The reason the run failed, empty when it did not.
 std::string Verdict(const Replay::ReplayDriver& driver, const LogWatch& log)
 {
@@ -211,9 +199,9 @@ int main(int argc, char** argv)
         std::cout << USAGE << "\n\n" << HELP;
         return 0;
     }
-    const auto text = ReadFile(options->script);
+    const auto text = Replay::ReplayScript::ReadFile(options->script, reason);
     if (!text)
-        return Refuse("cannot read the script " + options->script.string(), 2);
+        return Refuse("cannot read the script " + options->script.string() + ": " + reason, 2);
     Replay::ParseError error;
     const auto script = Replay::ReplayScript::Parse(*text, error);
     if (!script)

@@ -89,9 +89,11 @@ int main(int argc, char** argv)
         recorder.Start();
     }
     const int status = OlvaneEntry(CommandLineText(arguments));
-    if (recordFile && !recorder.Write(recordFile->string()))
+    std::string reason;
+    if (recordFile && !recorder.Write(recordFile->string(), &reason))
     {
-        std::cerr << "olvane: cannot write the recording " << recordFile->string() << '\n';
+        std::cerr << "olvane: cannot write the recording " << recordFile->string() << ": " << reason << '\n';
+        return status != 0 ? status : 1;
     }
     return status;
 }

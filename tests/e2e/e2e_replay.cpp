@@ -426,6 +426,42 @@ TEST_F(Replay, ScreenshotBeforeAnyFrameIsAFailureOfItsLine)
     EXPECT_NE(result.errors.find("line 2: cannot write the screenshot"), std::string::npos) << result.errors;
 }
 
+TEST_F(Replay, AScreenshotThatCannotBeWrittenFailsItsLine)
+{
+    // A full disk, deterministically: the screenshot's name is a link to /dev/full.
+    std::filesystem::create_symlink("/dev/full", scratch_.Root() / "full.png");
+    const ReplayResult result = Play("wait 1\nscreenshot full.png\nstate\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find("line 2: cannot write the screenshot"), std::string::npos) << result.errors;
+    EXPECT_TRUE(result.states.empty()) << "the script stops at the failed line";
+}
+
+TEST_F(Replay, AScreenshotOutsideTheOutputFolderIsRefusedBeforeTheGameStarts)
+{
+    for (const char* name : {"../escaped.png", "/tmp/escaped.png", "shots/../../escaped.png"})
+    {
+        const ReplayResult result = Play(std::string("wait 1\nscreenshot ") + name + "\n");
+        EXPECT_EQ(result.status, 2) << name;
+        EXPECT_NE(result.errors.find(":2: screenshot needs a relative path inside the output folder"),
+                  std::string::npos)
+            << result.errors;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch_.Root().parent_path() / "escaped.png"));
+}
+
+TEST_F(Replay, AFolderGivenAsTheScriptIsRefused)
+{
+    const std::filesystem::path folder = scratch_.Root() / "folder.replay";
+    std::filesystem::create_directories(folder);
+    const std::string command = "'" + std::string(OLVANE_REPLAY_PATH) + "' '" + folder.string() + "' 2>'" +
+                                (scratch_.Root() / "stderr.txt").string() + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(raw == -1 ? -1 : (raw >> 8) & 0xFF, 2);
+    const std::string errors = E2E::ReadAll(scratch_.Root() / "stderr.txt");
+    EXPECT_NE(errors.find("cannot read the script"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("a folder"), std::string::npos) << errors;
+}
+
 TEST_F(Replay, HelpDescribesTheCommands)
 {
     const ReplayResult result = Play("", "--help");
