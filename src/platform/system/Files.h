@@ -42,12 +42,14 @@ bool GetFileStatus(const std::string& path, FileStatus& out);
 std::vector<DirEntry> FindEntries(const std::string& pattern);
 
 bool DeleteFile(const std::string& path);
-bool DeleteTree(const std::string& path);                            // a folder and all its content
+// Whether the path leads to the root folder, through links or ".." as the OS follows them.
+bool IsFileSystemRoot(const std::string& path);
+bool DeleteTree(const std::string& path);                        // a folder and all its content
 bool MoveFile(const std::string& to, const std::string& from);   // fails when the target exists
 bool RenameFile(const std::string& to, const std::string& from); // fails when the target exists
-bool CopyFile(const std::string& to, const std::string& from);         // overwrites the target
-// "." and ".." resolved textually ("..", above the root, stays at the root); a trailing
-// backslash is kept.
+bool CopyFile(const std::string& to, const std::string& from);   // overwrites the target
+// "." and ".." resolved textually ("..", above the root, stays at the root; a relative path keeps
+// the ".." above its start); a trailing backslash is kept.
 std::string CanonicalizePath(const std::string& path);
 
 } // namespace Platform
