@@ -18,21 +18,21 @@ namespace fs = std::filesystem;
 
 const fs::path kRunFolder = fs::path(OLVANE_REPLAY_PATH).parent_path();
 
-struct Run
+struct Outcome
 {
     int status = -1;
     std::string out;
     std::string errors;
 };
 
-// Runs a command line from `folder` (the caller's folder of the program), keeping what it printed
-// under `scratch`.
-Run RunFrom(const fs::path& folder, const std::string& command, const fs::path& scratch)
+// Runs a command line from `folder` (the caller's folder of the program; none: this process's),
+// keeping what it printed under `scratch`.
+Outcome RunFrom(const fs::path& folder, const std::string& command, const fs::path& scratch)
 {
     const fs::path out = scratch / "stdout.txt";
     const fs::path errors = scratch / "stderr.txt";
-    const std::string line =
-        "cd '" + folder.string() + "' && " + command + " >'" + out.string() + "' 2>'" + errors.string() + "'";
+    const std::string line = (folder.empty() ? "" : "cd '" + folder.string() + "' && ") + command + " >'" +
+                             out.string() + "' 2>'" + errors.string() + "'";
     const int raw = std::system(line.c_str());
     return {raw == -1 ? -1 : (raw >> 8) & 0xFF, E2E::ReadAll(out), E2E::ReadAll(errors)};
 }
@@ -65,7 +65,7 @@ protected:
         std::ofstream(script_, std::ios::binary) << "wait 3\nstate\n";
     }
 
-    Run Replay() const
+    Outcome Replay() const
     {
         return RunFrom(caller_,
                        Quoted(game_ / "olvane-replay") + " --out " + Quoted(scratch_.Root()) + " " +
@@ -74,7 +74,7 @@ protected:
     }
 
     // The game itself, headless, closed through its close box after a few frames.
-    Run Olvane(const std::string& environment = "TARN_HEADLESS=1") const
+    Outcome Olvane(const std::string& environment = "TARN_HEADLESS=1") const
     {
         return RunFrom(caller_,
                        environment + " OLVANE_CLOSE_AFTER_FRAMES=5 timeout 60 " + Quoted(game_ / "olvane"),
@@ -107,13 +107,13 @@ TEST_P(GameFolder, TheGamePlaysFromThereAndLogsThereAndNotInTheCallersFolder)
 {
     Prepare(scratch_.Root() / GetParam().name / "run");
 
-    const Run replay = Replay();
+    const Outcome replay = Replay();
     EXPECT_EQ(replay.status, 0) << replay.errors;
     EXPECT_NE(replay.out.find("frame=3 mode=0"), std::string::npos) << replay.out;
     EXPECT_TRUE(fs::is_directory(game_ / "Log"));
 
     fs::remove_all(game_ / "Log");
-    const Run olvane = Olvane();
+    const Outcome olvane = Olvane();
     EXPECT_EQ(olvane.status, 0) << olvane.errors;
     EXPECT_EQ(olvane.errors, "");
     EXPECT_NE(AlarmLog(game_).find("Main::Destructer Olvane"), std::string::npos) << AlarmLog(game_);
@@ -134,7 +134,7 @@ TEST_F(StartTest, AGameThatCannotStartSaysWhyOnOneLineAndExitsNonZero)
 {
     Prepare(scratch_.Root() / "game");
     fs::remove(game_ / "NanumGothic.ttf");
-    const Run olvane = Olvane();
+    const Outcome olvane = Olvane();
     EXPECT_EQ(olvane.status, 1);
     EXPECT_EQ(olvane.errors.rfind("olvane: the game did not start: TarnView::FreeType2::LoadFont", 0), 0u)
         << olvane.errors;
@@ -146,7 +146,7 @@ TEST_F(StartTest, AGameThatCannotStartSaysWhyOnOneLineAndExitsNonZero)
 TEST_F(StartTest, ADisplayThatCannotBeOpenedIsNamedAndStopsTheStart)
 {
     Prepare(scratch_.Root() / "game");
-    const Run olvane = Olvane("env -u TARN_HEADLESS -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:7391");
+    const Outcome olvane = Olvane("env -u TARN_HEADLESS -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:7391");
     EXPECT_EQ(olvane.status, 1);
     EXPECT_EQ(olvane.errors,
               "olvane: the game did not start: TarnView::EnvironmentDirectX::Create cannot open "
@@ -174,8 +174,8 @@ TEST_F(StartTest, AFolderTheOsCannotNameStopsTheStartWithoutTouchingTheCallersFo
     E2E::CopyRunFolder(kRunFolder, "run");
     std::ofstream("script.replay", std::ios::binary) << "wait 1\n";
 
-    const Run replay = RunFrom(".", "./run/olvane-replay script.replay", scratch_.Root());
-    const Run olvane = RunFrom(".", "TARN_HEADLESS=1 timeout 60 ./run/olvane", scratch_.Root());
+    const Outcome replay = RunFrom({}, "./run/olvane-replay script.replay", scratch_.Root());
+    const Outcome olvane = RunFrom({}, "TARN_HEADLESS=1 timeout 60 ./run/olvane", scratch_.Root());
     const bool callerTouched = fs::exists("Log");
     fs::current_path(previous);
     std::system(("rm -rf " + Quoted(scratch_.Root() / "deep")).c_str()); // paths too long for remove_all
