@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 namespace TarnCrop
 {
@@ -19,7 +23,7 @@ constexpr const char* USAGE =
     R"(usage: tarn-crop /FORMAT:spr|ani /FILE:PATH /TEXTURE:NAME /X:N /Y:N /WIDTH:N /HEIGHT:N
                  /CUT_WIDTH:N /CUT_HEIGHT:N /FRAME:N /DIRECTION:H|V
        tarn-crop /INFO:PATH [/FORMAT:spr|ani]
-       tarn-crop /help
+       tarn-crop /help   (or --help)
 
 Makes and shows the sprite (.spr) and animation (.ani) files of the game.
 
@@ -38,7 +42,9 @@ layer names TEXTURE, which is found in the folder of the written file.
 /INFO shows the layers of a file, each layer's texture as the game loads it and every frame.
 The kind is taken from /FORMAT or else from the extension (.ani is an animation).
 
-Switches are /KEY:VALUE, keys in any case; put a value holding blanks in double quotes.
+Switches are /KEY:VALUE, keys in any case; each argument is one switch, taken whole (quote a
+value holding blanks for the shell). Numbers are whole numbers from -2147483648 to 2147483647.
+Logs go to $XDG_STATE_HOME/olvane/Log (~/.local/state/olvane/Log); errors also to standard error.
 Exit status: 0 done, 1 the file could not be read or written, 2 wrong usage.
 )";
 
@@ -90,6 +96,15 @@ bool IsInteger(const std::string& text)
            std::all_of(text.begin() + digits, text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
+// A whole number (IsInteger) that a 32-bit integer holds.
+bool FitsInt32(const std::string& text)
+{
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
 int UsageError(std::ostream& err, const std::string& message)
 {
     err << "tarn-crop: " << message << " (tarn-crop /help shows the usage)\n";
@@ -122,6 +137,11 @@ std::string CheckGridSwitches(const Tarn::CommandLineInfo& line)
         {
             return std::string(key) + " must be a whole number, not \"" + Value(line, key) + "\"";
         }
+        if (!FitsInt32(Value(line, key)))
+        {
+            return std::string(key) + " is out of range: " + Value(line, key) + " (from " +
+                   std::to_string(INT32_MIN) + " to " + std::to_string(INT32_MAX) + ")";
+        }
     }
     const std::string direction = Value(line, "DIRECTION");
     if (direction != "H" && direction != "V")
@@ -129,6 +149,20 @@ std::string CheckGridSwitches(const Tarn::CommandLineInfo& line)
         return "DIRECTION must be H (a layer per row) or V (a layer per column), not \"" + direction + "\"";
     }
     return {};
+}
+
+// Why the path is not a file to read, or empty (a missing file is left to the reader): a FIFO
+// would make the reader wait for a writer.
+std::string NotAFile(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(Platform::ToOsPath(path), error);
+    if (error || status.type() == std::filesystem::file_type::regular)
+    {
+        return {};
+    }
+    return status.type() == std::filesystem::file_type::directory ? "is a folder, not a file"
+                                                                  : "is not a regular file";
 }
 
 // "1 frame", "2 frames".
@@ -204,6 +238,11 @@ int Info(Tarn::CommandLineInfo& line, std::ostream& out, std::ostream& err)
     {
         kind = Tarn::ToLower(path).ends_with(".ani") ? "ani" : "spr";
     }
+    if (const std::string reason = NotAFile(path); !reason.empty())
+    {
+        err << "tarn-crop: " << Platform::AnsiToUtf8(path) << " " << reason << "\n";
+        return EXIT_FAILED;
+    }
     ErrorEcho echo(err);
     TarnView::LayerTable layers;
     std::vector<std::string> textures;
@@ -232,21 +271,6 @@ int Info(Tarn::CommandLineInfo& line, std::ostream& out, std::ostream& err)
 
 } // namespace
 
-std::string JoinArguments(const std::vector<std::string>& args)
-{
-    std::string text;
-    for (const std::string& arg : args)
-    {
-        if (!text.empty())
-        {
-            text += ' ';
-        }
-        const bool blank = arg.find_first_of(" \t\r\n\v\f") != std::string::npos;
-        text += blank ? "\"" + arg + "\"" : arg;
-    }
-    return text;
-}
-
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     std::vector<std::string> ansi;
@@ -254,8 +278,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     {
         ansi.push_back(Platform::Utf8ToAnsi(arg));
     }
-    Tarn::CommandLineInfo line = Tarn::CommandLineInfo::Parse(JoinArguments(ansi));
-    if (Has(line, "help") || Has(line, "?"))
+    // Each argument is one switch as the shell passed it: joined into one text, a quote inside
+    // an argument would end it and let the rest read as further switches.
+    Tarn::CommandLineInfo line = Tarn::CommandLineInfo::FromTokens(ansi);
+    const bool gnuHelp =
+        std::count(args.begin(), args.end(), "--help") + std::count(args.begin(), args.end(), "-h") > 0;
+    if (gnuHelp || Has(line, "help") || Has(line, "?"))
     {
         out << USAGE;
         return EXIT_OK;

@@ -16,7 +16,4 @@ constexpr int EXIT_USAGE = 2;  // a switch is missing or wrong
 // Runs the command line (without the program name, in UTF-8); returns the exit code.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The arguments as one command-line text, each holding a blank put in double quotes.
-std::string JoinArguments(const std::vector<std::string>& args);
-
 } // namespace TarnCrop

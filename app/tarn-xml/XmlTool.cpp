@@ -1,12 +1,15 @@
 // The tarn-xml commands.
 #include "XmlTool.h"
 
+#include "LoadWarnings.h"
 #include "platform/system/System.h"
-#include "xml/LeadBytes.h"
 #include "xml/XMLDocument.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 namespace TarnXml
 {
@@ -14,32 +17,44 @@ namespace TarnXml
 namespace
 {
 
-constexpr const char* USAGE = R"(usage: tarn-xml [--acp N] COMMAND FILE...
+constexpr const char* USAGE = R"(usage: tarn-xml [--acp N] [--strict] COMMAND FILE...
 
 Checks and shows the XML files of the game (data tables, sprite and animation files).
 
 commands:
   check FILE...   one line per file: "FILE: ok", or "FILE: error: TEXT" where TEXT describes
                   what was found while loading and parsing; every offset is followed by its
-                  line:column in the loaded text (in parentheses)
+                  line:column in the loaded text (in parentheses). A well-formed file whose
+                  load lost characters or removed NUL characters, or with an attribute written
+                  twice in one tag, gets a line "FILE: warning: TEXT" for each (with the
+                  line:column of the first place) and then "FILE: ok, with N warnings"
   report FILE     the raw result report of loading and parsing the file, on one line
   dump FILE       the elements as an indented tree with their decoded attributes and text,
-                  printed in UTF-8
+                  printed in UTF-8; from 32 levels down the indentation stays at 32 levels
+                  and each line starts with its depth instead ("[depth 40] ")
+
+Only regular files are read: folders, FIFOs, devices and sockets are refused.
 
 options:
   --acp N         the ANSI code page that documents are converted into and read in
                   (949 by default, the code page of the game's texts)
+  --strict        check counts a file with warnings as an error
   --help          this text
 
-exit status: 0 when every file is well-formed, 1 when one is not (or cannot be read),
-2 on wrong usage.
+exit status: 0 when every file is well-formed (with --strict: and has no warnings), 1 when one
+is not (or cannot be read), 2 on wrong usage.
 )";
+
+// Deeper elements are indented as this level and show their depth: indentation that grew with
+// depth would make the dump of a deeply nested document quadratic in its size.
+constexpr size_t MAX_INDENT_LEVELS = 32;
 
 struct Options
 {
     std::string command;
     std::vector<std::string> files;
     bool help = false;
+    bool strict = false;
 };
 
 bool ParseCodePage(const std::string& text, unsigned& codePage)
@@ -56,6 +71,10 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options, std::ostr
         if (args[i] == "--help" || args[i] == "-h")
         {
             options.help = true;
+        }
+        else if (args[i] == "--strict")
+        {
+            options.strict = true;
         }
         else if (args[i] == "--acp")
         {
@@ -79,29 +98,41 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options, std::ostr
     return true;
 }
 
-// line:column (both from 1, columns in characters) of an offset into the text.
-std::string LineColumn(const std::string& text, const std::string& offsetText)
+// line:column of an offset written as text: "offset (line:column)".
+std::string OffsetLineColumn(const std::string& text, const std::string& offsetText)
 {
     uint64_t offset = 0;
     const auto [end, error] = std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
     if (error != std::errc() || offset > text.size())
         return offsetText;
-    const Tarn::LeadBytes& lead = Tarn::LeadBytes::Ansi();
-    size_t line = 1;
-    size_t column = 1;
-    for (size_t i = 0; i < offset;)
+    return offsetText + " (" + LineColumn(text, static_cast<size_t>(offset)) + ")";
+}
+
+// Why the path is not a file to read, or empty: folders, FIFOs (whose reading would wait for a
+// writer), devices and sockets are refused before they are opened. A missing file is left to
+// the load, which says so.
+std::string NotAFile(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    switch (error ? std::filesystem::file_type::not_found : status.type())
     {
-        if (text[i] == '\n')
-        {
-            ++line;
-            column = 1;
-            ++i;
-            continue;
-        }
-        i += lead.Step(static_cast<unsigned char>(text[i]));
-        ++column;
+    case std::filesystem::file_type::regular:
+    case std::filesystem::file_type::not_found:
+        return {};
+    case std::filesystem::file_type::directory:
+        return "is a folder, not a file";
+    case std::filesystem::file_type::fifo:
+        return "not a regular file (a FIFO)";
+    case std::filesystem::file_type::socket:
+        return "not a regular file (a socket)";
+    case std::filesystem::file_type::character:
+        return "not a regular file (a character device)";
+    case std::filesystem::file_type::block:
+        return "not a regular file (a block device)";
+    default:
+        return "not a regular file";
     }
-    return offsetText + " (" + std::to_string(line) + ":" + std::to_string(column) + ")";
 }
 
 // Loads and parses; false when the file could not be read or is not well-formed.
@@ -110,21 +141,47 @@ bool Load(Tarn::XMLDocument& doc, const std::string& file)
     return doc.LoadFile(Platform::FromOsPath(file)) && doc.Parse();
 }
 
-int Check(const std::vector<std::string>& files, std::ostream& out)
+// "FILE: ok", or its warnings and then "FILE: ok, with N warnings" (an error with --strict).
+bool CheckWarnings(const Tarn::XMLDocument& doc, const std::string& file, bool strict, std::ostream& out)
+{
+    std::vector<std::string> warnings = LoadWarnings(doc, file);
+    for (std::string& warning : RepeatedAttributeWarnings(doc))
+        warnings.push_back(std::move(warning));
+    for (const std::string& warning : warnings)
+        out << file << ": warning: " << warning << "\n";
+    if (warnings.empty())
+    {
+        out << file << ": ok\n";
+        return true;
+    }
+    const std::string counted =
+        std::to_string(warnings.size()) + (warnings.size() == 1 ? " warning" : " warnings");
+    out << file << (strict ? ": error: " + counted + " with --strict\n" : ": ok, with " + counted + "\n");
+    return !strict;
+}
+
+int Check(const std::vector<std::string>& files, bool strict, std::ostream& out)
 {
     int status = EXIT_OK;
     for (const std::string& file : files)
     {
+        if (const std::string reason = NotAFile(file); !reason.empty())
+        {
+            out << file << ": error: " << reason << "\n";
+            status = EXIT_NOT_WELL_FORMED;
+            continue;
+        }
         Tarn::XMLDocument doc;
         if (Load(doc, file))
         {
-            out << file << ": ok\n";
+            if (!CheckWarnings(doc, file, strict, out))
+                status = EXIT_NOT_WELL_FORMED;
             continue;
         }
         status = EXIT_NOT_WELL_FORMED;
         const std::string& text = doc.GetText();
         const std::string description =
-            doc.DescribeResult([&text](const std::string& offset) { return LineColumn(text, offset); });
+            doc.DescribeResult([&text](const std::string& offset) { return OffsetLineColumn(text, offset); });
         out << file << ": error: " << Platform::AnsiToUtf8(description) << "\n";
     }
     return status;
@@ -158,7 +215,10 @@ std::string Quoted(const std::string& ansi)
 
 void DumpElement(const Tarn::XMLDocument& doc, uint32_t element, size_t depth, std::ostream& out)
 {
-    out << std::string(depth * 2, ' ') << Platform::AnsiToUtf8(doc.GetTagName(element));
+    out << std::string(std::min(depth, MAX_INDENT_LEVELS) * 2, ' ');
+    if (depth >= MAX_INDENT_LEVELS)
+        out << "[depth " << depth << "] ";
+    out << Platform::AnsiToUtf8(doc.GetTagName(element));
     for (const auto& [name, value] : doc.GetAttributes(element))
         out << ' ' << Platform::AnsiToUtf8(name) << '=' << Quoted(value);
     const std::string text = doc.GetElementText(element);
@@ -210,11 +270,17 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return EXIT_OK;
     }
     if (options.command == "check" && !options.files.empty())
-        return Check(options.files, out);
-    if (options.command == "report" && options.files.size() == 1)
-        return Report(options.files[0], out);
-    if (options.command == "dump" && options.files.size() == 1)
-        return Dump(options.files[0], out, err);
+        return Check(options.files, options.strict, out);
+    const bool oneFile = options.files.size() == 1;
+    if (oneFile && (options.command == "report" || options.command == "dump"))
+    {
+        if (const std::string reason = NotAFile(options.files[0]); !reason.empty())
+        {
+            err << options.files[0] << ": error: " << reason << "\n";
+            return EXIT_NOT_WELL_FORMED;
+        }
+        return options.command == "report" ? Report(options.files[0], out) : Dump(options.files[0], out, err);
+    }
     err << USAGE;
     return EXIT_USAGE;
 }

@@ -1,9 +1,13 @@
 // tarn-xml: entry point.
 #include "XmlTool.h"
 
+#include "log/Logger.h"
+
 #include <iostream>
 
 int main(int argc, char** argv)
 {
+    // Run from any folder: the logs go to the user's state folder, not the caller's.
+    Tarn::TarnLogger::UseUserStateFolderOnly();
     return TarnXml::Run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

@@ -49,10 +49,15 @@ std::vector<std::string> SplitTokens(const std::string& text)
 
 CommandLineInfo CommandLineInfo::Parse(const std::string& text)
 {
+    return FromTokens(SplitTokens(text));
+}
+
+CommandLineInfo CommandLineInfo::FromTokens(const std::vector<std::string>& tokens)
+{
     CommandLineInfo info;
-    for (const std::string& token : SplitTokens(text))
+    for (const std::string& token : tokens)
     {
-        if (token.front() != '/')
+        if (token.empty() || token.front() != '/')
             continue;
         auto [key, value] = SplitFirst(token, ":");
         info.values_[ToLower(key.substr(1))] = std::move(value);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Tarn
 {
@@ -13,6 +14,9 @@ class CommandLineInfo
 public:
     // Reads the switches of a command line given without the program name; other tokens are skipped.
     static CommandLineInfo Parse(const std::string& text);
+    // The same from tokens already split (a program's arguments): each token is taken whole,
+    // quotes and blanks included.
+    static CommandLineInfo FromTokens(const std::vector<std::string>& tokens);
 
     // Logs the missing key once per call and returns false when it is absent.
     bool HasKey(const std::string& key) const;

@@ -20,6 +20,7 @@ namespace
 // The global logger while its constructor runs, for that thread only: what the constructor
 // calls (adding levels, creating the folder, starting the writer) may log through Instance.
 thread_local TarnLogger* t_constructing = nullptr;
+bool g_userStateFolderOnly = false;
 
 constexpr int kAllFlags = -1;
 // Records prepared up front: a burst of this many lines needs no allocation (about 1 MB).
@@ -189,11 +190,11 @@ TarnLogger::TarnLogger()
     Add({kAllFlags, "info"}, LOG_INFO, 4);
     Add({kAllFlags, "error"}, LOG_ERROR, 8);
     Add({kAllFlags, "alaram"}, LOG_ALARM, 8);
-    const std::string primary = ".\\Log\\";
+    const std::string primary = g_userStateFolderOnly ? std::string() : ".\\Log\\";
     const std::string folder = UseLogFolder(*writer_, primary, Platform::UserStateDir());
     writer_->Reserve(kReservedRecords);
     writer_->Start();
-    if (folder != primary)
+    if (!primary.empty() && folder != primary)
     {
         Log(*this, LOG_ALARM, "ALARM", "%s Log folder [%s] cannot be created, logging to [%s]",
             "Tarn::TarnLogger::TarnLogger", primary.c_str(), folder.c_str());
@@ -203,13 +204,18 @@ TarnLogger::TarnLogger()
 
 TarnLogger::~TarnLogger() = default;
 
+void TarnLogger::UseUserStateFolderOnly()
+{
+    g_userStateFolderOnly = true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Free functions
 // ---------------------------------------------------------------------------------------------
 
 std::string UseLogFolder(LogWriter& writer, const std::string& primary, const std::string& userStateDir)
 {
-    if (writer.SetFolder(primary))
+    if (!primary.empty() && writer.SetFolder(primary))
     {
         return primary;
     }

@@ -75,6 +75,9 @@ class TarnLogger : public Logger
 {
 public:
     static TarnLogger& Instance();
+    // Called before the first Instance(): log under the per-user state folder only, never under
+    // the current folder (programs such as the tools, run from wherever their caller stands).
+    static void UseUserStateFolderOnly();
     ~TarnLogger() override;
 
 private:
@@ -82,7 +85,7 @@ private:
 };
 
 // Sets the writer's folder to the first of these that can be created: the primary folder, then
-// userStateDir + "\olvane\Log\" (skipped when userStateDir is empty). Returns the folder used,
+// userStateDir + "\olvane\Log\" (each skipped when empty). Returns the folder used,
 // empty when neither could be created.
 std::string UseLogFolder(LogWriter& writer, const std::string& primary, const std::string& userStateDir);
 

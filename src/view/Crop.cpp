@@ -263,6 +263,16 @@ bool Crop::Generate()
     const int32_t endOuter = byColumns ? endColumn : endRow;
     const int32_t firstInner = byColumns ? firstRow : firstColumn;
     const int32_t endInner = byColumns ? endRow : endColumn;
+    // The last cell of a layer has the largest frame number (in size): it must be a number.
+    const int64_t lastFrame = int64_t(frameStep_) * std::max<int64_t>(0, int64_t(endInner) - firstInner - 1);
+    if (lastFrame > INT32_MAX || lastFrame < INT32_MIN)
+    {
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+                  "%s Frame numbers up to [%lld] exceed [%d]; lower FRAME or the cells per layer.",
+                  "TarnView::Crop::Generate", static_cast<long long>(lastFrame),
+                  lastFrame > 0 ? INT32_MAX : INT32_MIN);
+        return false;
+    }
     for (int32_t outer = firstOuter; outer < endOuter; ++outer)
     {
         int64_t frame = 0;
@@ -319,7 +329,7 @@ bool Crop::Write(const std::string& layerElement, const std::string& rootElement
             WriteFrame(document, frame);
         }
     }
-    return true;
+    return writer.Close();
 }
 
 bool Crop::WriteSprite(const LayerTable& layers, const std::string& path, const std::string& texture)

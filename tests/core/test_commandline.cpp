@@ -124,4 +124,14 @@ TEST_F(CommandLineLookup, RemoveKeyCountsRemovedEntries)
     EXPECT_EQ(copy.Values().size(), 1u); // copies are independent
 }
 
+// Tokens given whole keep their quotes and blanks; empty and non-switch tokens are skipped.
+TEST(CommandLineTokens, EachTokenIsOneSwitch)
+{
+    const CommandLineInfo info = CommandLineInfo::FromTokens(
+        {"/FILE:y.spr\" /DIRECTION:V \"", "", "plain", "/Path:My Games", "/x:y:z", "/debug", "/a:1", "/A:2"});
+    const std::unordered_map<std::string, std::string> expected = {
+        {"file", "y.spr\" /DIRECTION:V \""}, {"path", "My Games"}, {"x", "y:z"}, {"debug", ""}, {"a", "2"}};
+    EXPECT_EQ(info.Values(), expected);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -21,12 +22,15 @@ struct Outcome
 class CropTool : public ::testing::Test
 {
 protected:
-    // Runs tarn-crop in the test folder with the arguments as a shell would pass them.
-    Outcome Run(const std::string& arguments)
+    // Runs tarn-crop in the test folder with the arguments as a shell would pass them, after the
+    // shell commands of setup; its logs go to the folder's state/.
+    Outcome Run(const std::string& arguments, const std::string& setup = "")
     {
         const std::string tool = std::string(TARN_RUN_DIR) + "/tarn-crop";
         EXPECT_TRUE(std::filesystem::exists(tool)) << "build the tarn-crop target first";
-        const std::string command = "cd '" + folder_.Root().string() + "' && '" + tool + "' " + arguments +
+        const std::string command = "cd '" + folder_.Root().string() + "' && XDG_STATE_HOME='" +
+                                    (folder_.Root() / "state").string() + "' && export XDG_STATE_HOME && " +
+                                    setup + " '" + tool + "' " + arguments +
                                     " >out.txt 2>err.txt; echo $? >rc.txt";
         Outcome outcome;
         if (std::system(command.c_str()) != 0)
@@ -149,15 +153,86 @@ INSTANTIATE_TEST_SUITE_P(
                   "/FORMAT:spr /FILE:x.spr /TEXTURE:t.png /X:0 /Y:0 /WIDTH:64 /HEIGHT:64 /CUT_WIDTH:0 "
                   "/CUT_HEIGHT:32 /FRAME:1 /DIRECTION:H",
                   1, "tarn-crop: TarnView::Crop::Generate Cut size [0 x 32] is not positive.\n"},
+        UsageCase{
+            "CutWidthBeyondTheIntegers",
+            "/FORMAT:spr /FILE:x.spr /TEXTURE:t.png /X:0 /Y:0 /WIDTH:64 /HEIGHT:64 /CUT_WIDTH:4294967328 "
+            "/CUT_HEIGHT:32 /FRAME:1 /DIRECTION:H",
+            2, "tarn-crop: CUT_WIDTH is out of range: 4294967328 (from -2147483648 to 2147483647)"},
+        UsageCase{
+            "XBelowTheIntegers",
+            "/FORMAT:spr /FILE:x.spr /TEXTURE:t.png /X:-2147483649 /Y:0 /WIDTH:64 /HEIGHT:64 /CUT_WIDTH:32 "
+            "/CUT_HEIGHT:32 /FRAME:1 /DIRECTION:H",
+            2, "tarn-crop: X is out of range: -2147483649 (from -2147483648 to 2147483647)"},
+        UsageCase{"FrameNumbersBeyondTheIntegers",
+                  "/FORMAT:ani /FILE:x.spr /TEXTURE:t.png /X:0 /Y:0 /WIDTH:65536 /HEIGHT:1 /CUT_WIDTH:1 "
+                  "/CUT_HEIGHT:1 /FRAME:2147483647 /DIRECTION:H",
+                  1,
+                  "tarn-crop: TarnView::Crop::Generate Frame numbers up to [140735340806145] exceed "
+                  "[2147483647]; lower FRAME or the cells per layer.\n"},
         UsageCase{"InfoOfAMissingFile", "/INFO:missing.spr", 1,
                   "tarn-crop: TarnView::Crop::Read. missing.spr file open failed.\n"}),
     ::testing::PrintToStringParamName());
+
+TEST_F(CropTool, AFailedWriteExitsWith1AndKeepsTheOldFile)
+{
+    folder_.Write("Tile.spr", "old");
+    // Files of this run cannot grow beyond 512 bytes: the written sprite needs more.
+    const Outcome outcome =
+        Run(std::string("/FORMAT:spr /FILE:Tile.spr ") + GRID, "ulimit -f 1; trap '' XFSZ;");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("tarn-crop: Tarn::XMLWriter::Close Failed. File[Tile.spr]\n"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("File too large; the file is left as it was.\n"), std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("tarn-crop: cannot write Tile.spr\n"), std::string::npos) << outcome.err;
+    EXPECT_EQ(folder_.Read("Tile.spr"), "old");
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Root()))
+        EXPECT_EQ(entry.path().filename().string().rfind("Tile.spr.", 0), std::string::npos) << entry.path();
+}
+
+// Each argument is one switch whatever it holds: a quote inside cannot end it and start another.
+TEST_F(CropTool, AQuoteInsideAnArgumentStaysInItsValue)
+{
+    const Outcome outcome =
+        Run(std::string("/FORMAT:spr /FILE:y.spr ") + GRID + " '/TEXTURE:a\" /DIRECTION:V \"b.png'");
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "wrote y.spr: 2 layers, 6 frames\n") << "rows, as /DIRECTION:H asks";
+    const std::string written = folder_.Read("y.spr");
+    EXPECT_NE(written.find("TextureName=\"a&quot; /DIRECTION:V &quot;b.png\""), std::string::npos) << written;
+
+    const Outcome file = Run(std::string("/FORMAT:spr '/FILE:y2.spr\" /DIRECTION:V \"' ") + GRID);
+    EXPECT_EQ(file.exitCode, 1) << "no such folder: y2.spr\" ";
+    EXPECT_FALSE(std::filesystem::exists(folder_.Root() / "y2.spr"));
+}
+
+TEST_F(CropTool, LogsGoToTheStateFolderNotTheCurrentOne)
+{
+    ASSERT_EQ(Run("/INFO:missing.spr").exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder_.Root() / "Log"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.Root() / "state" / "olvane" / "Log"));
+}
+
+TEST_F(CropTool, InfoReadsOnlyRegularFiles)
+{
+    std::filesystem::create_directory(folder_.Root() / "dir.spr");
+    ASSERT_EQ(mkfifo((folder_.Root() / "fifo.spr").c_str(), 0600), 0);
+    const Outcome folder = Run("/INFO:dir.spr");
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_EQ(folder.err, "tarn-crop: dir.spr is a folder, not a file\n");
+    // The watchdog ends a tool that waits for a writer to the FIFO (status 124).
+    const Outcome fifo = Run("/INFO:fifo.spr", "timeout 60");
+    EXPECT_EQ(fifo.exitCode, 1);
+    EXPECT_EQ(fifo.err, "tarn-crop: fifo.spr is not a regular file\n");
+}
 
 TEST_F(CropTool, HelpAndNoSwitchesPrintTheUsage)
 {
     const Outcome help = Run("/help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: tarn-crop", 0), 0u);
+    EXPECT_EQ(Run("--help").out, help.out);
     const Outcome nothing = Run("");
     EXPECT_EQ(nothing.exitCode, 2);
     EXPECT_EQ(nothing.out, help.out);

@@ -1,10 +1,14 @@
 // The tarn-xml tool run as a program: exit codes and output of check, report and dump.
 #include <gtest/gtest.h>
 
+#include "support/TempPath.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace
@@ -16,11 +20,14 @@ struct Outcome
     std::string output;
 };
 
-Outcome RunTool(const std::string& arguments)
+// Runs tarn-xml in the folder (the test data by default), under a generous watchdog: a tool that
+// waits for input that never comes ends with the timeout's status instead of hanging the test.
+Outcome RunTool(const std::string& arguments, const std::string& folder = TARN_TEST_DATA "/xml")
 {
     const std::string tool = std::string(TARN_RUN_DIR) + "/tarn-xml";
     EXPECT_TRUE(std::filesystem::exists(tool)) << "build the tarn-xml target first";
-    const std::string command = "cd '" TARN_TEST_DATA "/xml' && '" + tool + "' " + arguments + " 2>/dev/null";
+    const std::string command =
+        "cd '" + folder + "' && timeout 60 '" + tool + "' " + arguments + " 2>/dev/null";
     Outcome outcome{-1, ""};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -78,6 +85,84 @@ TEST(TarnXmlTool, ReportAndDump)
 
     const Outcome mixed = RunTool("dump mixed.xml");
     EXPECT_EQ(mixed.output, "r a=\"1>2\"\n  e\n");
+}
+
+// A fresh folder of files for one test.
+class TarnXmlFiles : public ::testing::Test
+{
+protected:
+    TarnXmlFiles() { std::filesystem::create_directories(folder_); }
+    ~TarnXmlFiles() override { std::filesystem::remove_all(folder_); }
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(folder_ / name, std::ios::binary) << bytes;
+    }
+    Outcome Run(const std::string& arguments) const { return RunTool(arguments, folder_.string()); }
+
+    std::filesystem::path folder_ = TarnTest::TempPath("tarn-xml");
+};
+
+// Each level deeper adds two blanks up to 32 levels; deeper lines say their depth instead, so the
+// output grows with the number of elements, not with the square of their depth.
+TEST_F(TarnXmlFiles, DumpCapsTheIndentation)
+{
+    std::string nested;
+    for (int i = 0; i < 40; ++i)
+        nested += "<e>";
+    for (int i = 0; i < 40; ++i)
+        nested += "</e>";
+    Write("deep.xml", nested);
+    const Outcome dump = Run("dump deep.xml");
+    EXPECT_EQ(dump.exitCode, 0);
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = dump.output.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(dump.output.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 40u) << dump.output;
+    EXPECT_EQ(lines[31], std::string(62, ' ') + "e");
+    EXPECT_EQ(lines[32], std::string(64, ' ') + "[depth 32] e");
+    EXPECT_EQ(lines[39], std::string(64, ' ') + "[depth 39] e");
+}
+
+TEST_F(TarnXmlFiles, OnlyRegularFilesAreRead)
+{
+    std::filesystem::create_directory(folder_ / "dir.xml");
+    ASSERT_EQ(mkfifo((folder_ / "fifo.xml").c_str(), 0600), 0);
+    const Outcome check = Run("check dir.xml fifo.xml");
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.output, "dir.xml: error: is a folder, not a file\n"
+                            "fifo.xml: error: not a regular file (a FIFO)\n");
+    EXPECT_EQ(Run("report fifo.xml").exitCode, 1);
+    EXPECT_EQ(Run("dump dir.xml").exitCode, 1);
+}
+
+// What a load changed, and what a reader would silently take, is reported with its place; the
+// document stays well-formed (exit 0) unless --strict is given.
+TEST_F(TarnXmlFiles, CheckWarnsAboutLostCharactersRemovedNulsAndRepeatedAttributes)
+{
+    Write("lost.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r n=\"\xB0\xA1\"/>");
+    Write("nul.xml", std::string("<r>\n<e>a\0b</e>\n\0</r>", 20));
+    Write("dup.xml", "<r>\n  <e a=\"1\" b=\"2\" a=\"3\"/>\n</r>");
+    Write("wide.xml",
+          std::string("\xFF\xFE<\0r\0>\0\n\0\x01\x0E<\0/\0r\0>\0", 20)); // U+0E01 is not in code page 949
+    const Outcome check = Run("check lost.xml nul.xml dup.xml wide.xml");
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.output,
+              "lost.xml: warning: characters lost in the conversion to code page 949, the first at 2:7\n"
+              "lost.xml: ok, with 1 warning\n"
+              "nul.xml: warning: 2 NUL characters removed, the first at 2:5\n"
+              "nul.xml: ok, with 1 warning\n"
+              "dup.xml: warning: attribute 'a' repeated at 2:18 (a reader takes the first)\n"
+              "dup.xml: ok, with 1 warning\n"
+              "wide.xml: warning: characters lost in the conversion to code page 949, the first at 2:1\n"
+              "wide.xml: ok, with 1 warning\n");
+
+    Write("class.xml", "<r a=\"1\"/>");
+    const Outcome strictOne = Run("check --strict class.xml dup.xml");
+    EXPECT_EQ(strictOne.exitCode, 1);
+    EXPECT_EQ(strictOne.output,
+              "class.xml: ok\n"
+              "dup.xml: warning: attribute 'a' repeated at 2:18 (a reader takes the first)\n"
+              "dup.xml: error: 1 warning with --strict\n");
 }
 
 } // namespace

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
+#include <vector>
 
 namespace
 {
@@ -182,13 +186,59 @@ TEST(XMLReader, OpenReadsAFile)
 class XMLWriterFile : public ::testing::Test
 {
 protected:
-    void TearDown() override { std::filesystem::remove(path_); }
+    void TearDown() override { std::filesystem::remove_all(path_); }
     std::string Contents() const
     {
         std::ifstream in(path_, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    void WriteOld() const { std::ofstream(path_, std::ios::binary) << "old"; }
+    // Files beside the target named after it: what a writer may leave behind.
+    std::vector<std::string> Leftovers() const
+    {
+        std::vector<std::string> found;
+        const std::string prefix = path_.filename().string() + ".";
+        for (const auto& entry : std::filesystem::directory_iterator(path_.parent_path()))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                found.push_back(entry.path().filename().string());
+        return found;
+    }
+    // A document of some kilobytes: more than the file size limit below lets through.
+    static void Fill(Tarn::XMLWriter& writer)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            ASSERT_TRUE(writer.AddElem("Layer"));
+            writer.GetDocument().SetAttribute(writer.GetDocument().GetCurrent(), "n", i);
+        }
+    }
     std::filesystem::path path_ = TarnTest::TempPath("tarn_xml_writer.xml");
+};
+
+// A full disk for this process: files cannot grow beyond a few bytes while it lives, and the
+// write fails (EFBIG) instead of raising the signal.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limited = old_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
 };
 
 TEST_F(XMLWriterFile, WritesDeclarationAndDocumentOnDestruction)
@@ -214,6 +264,69 @@ TEST_F(XMLWriterFile, OpenFailureIsLogged)
     EXPECT_FALSE(writer.Open("./no/such/folder/x.xml", "Root"));
     EXPECT_TRUE(log.Contains("Tarn::XMLWriter::Open Failed. File[./no/such/folder/x.xml]"));
     EXPECT_FALSE(writer.AddElem("Layer"));
+}
+
+TEST_F(XMLWriterFile, CloseReplacesTheFileOnlyOnceTheDocumentIsComplete)
+{
+    WriteOld();
+    Tarn::XMLWriter writer;
+    ASSERT_TRUE(writer.Open(path_.string(), "Root"));
+    ASSERT_TRUE(writer.AddElem("Layer"));
+    EXPECT_EQ(Contents(), "old") << "the old file stays until the new one is written";
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(Contents(), "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n<Root>\r\n<Layer/>\r\n</Root>\r\n");
+    EXPECT_FALSE(writer.Close()) << "closed already";
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// Writing fails part way (as on a full disk), through Close or through the destructor alone.
+TEST_F(XMLWriterFile, AFailedWriteKeepsTheOldFileAndSaysWhy)
+{
+    for (const bool explicitClose : {true, false})
+    {
+        SCOPED_TRACE(explicitClose ? "Close" : "destructor");
+        WriteOld();
+        TarnTest::LogCapture log;
+        {
+            const FileSizeLimit full(100); // outlives the writer
+            Tarn::XMLWriter writer;
+            ASSERT_TRUE(writer.Open(path_.string(), "Root"));
+            Fill(writer);
+            if (explicitClose)
+            {
+                EXPECT_FALSE(writer.Close());
+            }
+        }
+        EXPECT_EQ(Contents(), "old");
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+        EXPECT_TRUE(log.Contains("Tarn::XMLWriter::Close Failed. File[" + path_.string() + "]"));
+        EXPECT_TRUE(log.Contains("Writing [" + path_.string() + "."));
+        EXPECT_TRUE(log.Contains(Platform::ErrorText(EFBIG) + "; the file is left as it was."));
+    }
+}
+
+TEST_F(XMLWriterFile, TheReplacementKeepsThePermissionsOfTheFile)
+{
+    namespace fs = std::filesystem;
+    WriteOld();
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Tarn::XMLWriter writer;
+    ASSERT_TRUE(writer.Open(path_.string(), "Root"));
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(fs::status(path_).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(XMLWriterFile, AFailedRenameLeavesNothingBehind)
+{
+    std::filesystem::create_directory(path_);
+    TarnTest::LogCapture log;
+    Tarn::XMLWriter writer;
+    ASSERT_TRUE(writer.Open(path_.string(), "Root"));
+    EXPECT_FALSE(writer.Close()) << "a folder cannot be replaced by a file";
+    EXPECT_TRUE(std::filesystem::is_directory(path_));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    EXPECT_TRUE(log.Contains("Renaming ["));
 }
 
 } // namespace

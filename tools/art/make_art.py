@@ -13,7 +13,6 @@ import argparse
 import os
 import subprocess
 import sys
-import tempfile
 
 import cards
 import character
@@ -50,14 +49,12 @@ def draw_pictures(content):
 
 
 def cut_sprites(content, tarn_crop):
-    # tarn-crop logs under .\Log\ of its working folder: keep that out of the repository.
-    with tempfile.TemporaryDirectory() as scratch:
-        for name, kind, texture, x, y, width, height, cut_w, cut_h, step in SPRITE_FILES:
-            arguments = [tarn_crop, "/FORMAT:" + kind, "/FILE:" + ansi_path(os.path.join(content, name)),
-                         "/TEXTURE:" + texture, "/X:%d" % x, "/Y:%d" % y, "/WIDTH:%d" % width,
-                         "/HEIGHT:%d" % height, "/CUT_WIDTH:%d" % cut_w, "/CUT_HEIGHT:%d" % cut_h,
-                         "/FRAME:%d" % step, "/DIRECTION:H"]
-            subprocess.run(arguments, cwd=scratch, check=True)
+    for name, kind, texture, x, y, width, height, cut_w, cut_h, step in SPRITE_FILES:
+        arguments = [tarn_crop, "/FORMAT:" + kind, "/FILE:" + ansi_path(os.path.join(content, name)),
+                     "/TEXTURE:" + texture, "/X:%d" % x, "/Y:%d" % y, "/WIDTH:%d" % width,
+                     "/HEIGHT:%d" % height, "/CUT_WIDTH:%d" % cut_w, "/CUT_HEIGHT:%d" % cut_h,
+                     "/FRAME:%d" % step, "/DIRECTION:H"]
+        subprocess.run(arguments, check=True)
 
 
 def main():

@@ -3,6 +3,7 @@
 
 #include "platform/system/System.h"
 
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <filesystem>
@@ -182,6 +183,49 @@ bool RenameFile(const std::string& to, const std::string& from)
         return false;
     }
     return std::rename(ToOsPath(from).c_str(), osTo.c_str()) == 0;
+}
+
+bool ReplaceFile(const std::string& to, const std::string& from)
+{
+    return std::rename(ToOsPath(from).c_str(), ToOsPath(to).c_str()) == 0;
+}
+
+std::FILE* CreateFileBeside(const std::string& target, std::string& createdPath)
+{
+    static std::atomic<unsigned> serial{0};
+    const std::string osTarget = ToOsPath(target);
+    struct stat existing{};
+    const bool exists = stat(osTarget.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (exists && access(osTarget.c_str(), W_OK) != 0)
+    {
+        createdPath.clear();
+        return nullptr;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        createdPath =
+            target + "." + std::to_string(CurrentProcessId()) + "-" + std::to_string(serial++) + ".tmp";
+        // 'x': created here or not at all, so a file or link of that name is never written through.
+        if (std::FILE* file = std::fopen(ToOsPath(createdPath).c_str(), "wbx"))
+        {
+            // The replacement keeps the permissions of the file it replaces.
+            if (exists)
+            {
+                fchmod(fileno(file), existing.st_mode & 07777);
+            }
+            return file;
+        }
+        if (errno != EEXIST)
+        {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool FlushToDisk(std::FILE* file)
+{
+    return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
 }
 
 bool CopyFile(const std::string& to, const std::string& from)

@@ -48,6 +48,15 @@ bool DeleteTree(const std::string& path);                        // a folder and
 bool MoveFile(const std::string& to, const std::string& from);   // fails when the target exists
 bool RenameFile(const std::string& to, const std::string& from); // fails when the target exists
 bool CopyFile(const std::string& to, const std::string& from);   // overwrites the target
+// Renames over the target, which may exist, in one step: a reader sees the old file or the new.
+bool ReplaceFile(const std::string& to, const std::string& from);
+// Creates a new file for writing in the target's folder, named after the target and never an
+// existing file, for content that replaces the target once complete: with the target's
+// permissions when it exists, and not at all when the target may not be written. Null on
+// failure (errno set).
+std::FILE* CreateFileBeside(const std::string& target, std::string& createdPath);
+// Flushes the stream and asks the system to put the file's content on its disk.
+bool FlushToDisk(std::FILE* file);
 // "." and ".." resolved textually ("..", above the root, stays at the root; a relative path keeps
 // the ".." above its start); a trailing backslash is kept.
 std::string CanonicalizePath(const std::string& path);
