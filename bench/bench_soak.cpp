@@ -169,16 +169,18 @@ int main(int argc, char** argv)
                     result.failure.empty() ? "too few samples" : result.failure.c_str());
         return 1;
     }
-    // Warm-up: everything up to the first sample after the start (fonts, textures, the map).
+    // Warm-up: everything up to the first sample after the start (fonts, textures, the map). The
+    // last sample is taken after the shut-down; the one before it is the run's end.
     const Sample& first = result.samples.front();
     const Sample& warm = result.samples[1];
-    const Sample& last = result.samples.back();
+    const Sample& last = result.samples[result.samples.size() - 2];
+    const Sample& after = result.samples.back();
     const double growthKb = static_cast<double>(last.residentKb - warm.residentKb);
     std::printf(
         "SUMMARY soak (%llu frames)\tresident %ld -> %ld -> %ld kB (growth after warm-up %.0f kB, goal "
-        "under %.0f)\tdescriptors %d -> %d -> %d\t%s\n",
+        "under %.0f; %ld kB after the shut-down)\tdescriptors %d -> %d -> %d\t%s\n",
         static_cast<unsigned long long>(last.frame), first.residentKb, warm.residentKb, last.residentKb,
-        growthKb, kGrowthGoalKb, first.descriptors, warm.descriptors, last.descriptors,
+        growthKb, kGrowthGoalKb, after.residentKb, first.descriptors, warm.descriptors, last.descriptors,
         growthKb < kGrowthGoalKb && last.descriptors <= warm.descriptors ? "flat" : "GROWING");
     return 0;
 }
