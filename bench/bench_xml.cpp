@@ -82,6 +82,28 @@ std::string DocumentCorpus()
     return text + "</Book>\n";
 }
 
+// Recovery from mismatched end tags: 200,000 open elements then 200,000 lone end tags, and a
+// 60,000-row table whose row end tag is misspelt ("</Dta>"), so that every row stays open inside
+// the one before it and each end tag finds no open element of its name.
+std::string LoneEndTagCorpus()
+{
+    std::string text;
+    for (unsigned i = 0; i < 200000; ++i)
+        text += "<a>";
+    for (unsigned i = 0; i < 200000; ++i)
+        text += "</x>";
+    return text;
+}
+
+std::string MisspeltTableCorpus()
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\r\n<ClassList>\r\n";
+    for (unsigned i = 0; i < 60000; ++i)
+        text += "  <Data Index=\"" + std::to_string(i) + "\" Name=\"" + KoreanName(i) + "\">" +
+                std::to_string(i % 7) + "</Dta>\r\n";
+    return text + "</ClassList>\r\n";
+}
+
 struct Corpus
 {
     const char* name;
@@ -92,6 +114,13 @@ const std::vector<Corpus>& Corpora()
 {
     static const std::vector<Corpus> corpora = {
         {"table", TableCorpus()}, {"sprite", SpriteCorpus()}, {"document", DocumentCorpus()}};
+    return corpora;
+}
+
+const std::vector<Corpus>& MismatchedCorpora()
+{
+    static const std::vector<Corpus> corpora = {{"lone-end-tags", LoneEndTagCorpus()},
+                                                {"misspelt-table", MisspeltTableCorpus()}};
     return corpora;
 }
 
@@ -143,6 +172,20 @@ void Tarn(benchmark::State& state, const Corpus& corpus, bool attributes)
             state.SkipWithError("not well-formed");
         if (attributes)
             benchmark::DoNotOptimize(ReadAllAttributes(doc));
+        benchmark::DoNotOptimize(doc.GetElementCount());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.text.size()));
+}
+
+// Documents that are not well-formed: the parse must still take time in proportion to the text.
+void TarnMismatched(benchmark::State& state, const Corpus& corpus)
+{
+    Platform::SetAnsiCodePage(949);
+    for (auto _ : state)
+    {
+        Tarn::XMLDocument doc;
+        if (doc.SetText(std::string_view(corpus.text)))
+            state.SkipWithError("parsed as well-formed");
         benchmark::DoNotOptimize(doc.GetElementCount());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.text.size()));
@@ -220,6 +263,9 @@ void Register()
             benchmark::RegisterBenchmark(Name("tinyxml2", measure, corpus).c_str(), Tiny, corpus, attributes)->Unit(benchmark::kMillisecond);
         }
     }
+    for (const Corpus& corpus : MismatchedCorpora())
+        benchmark::RegisterBenchmark(Name("tarn", "parse", corpus).c_str(), TarnMismatched, corpus)
+            ->Unit(benchmark::kMillisecond);
 }
 
 void PrintSummary(const SummaryReporter& reporter)
@@ -238,6 +284,16 @@ void PrintSummary(const SummaryReporter& reporter)
                         corpus.text.size() / 1e6, tarn, pugi, tiny, pugi > 0 ? tarn / pugi : 0.0,
                         tiny > 0 ? tarn / tiny : 0.0);
         }
+    }
+    // Against the well-formed table, so that a recovery that is not linear shows as a ratio far below 1.
+    const double table = reporter.MbPerSecond(Name("tarn", "parse", Corpora()[0]));
+    for (const Corpus& corpus : MismatchedCorpora())
+    {
+        const double tarn = reporter.MbPerSecond(Name("tarn", "parse", corpus));
+        if (tarn == 0)
+            continue;
+        std::printf("SUMMARY parse %s (%.1f MB, not well-formed)\t%.0f\t-\t-\t%.2f of table\t-\n",
+                    corpus.name, corpus.text.size() / 1e6, tarn, table > 0 ? tarn / table : 0.0);
     }
     for (const Corpus& corpus : Corpora())
     {

@@ -233,13 +233,15 @@ private:
     std::optional<Command> Fault()
     {
         if (w_.Count() < 2)
-            return Fail("expected 'fault null', 'fault raise TEXT N' or 'fault stack'");
+            return Fail("expected 'fault null', 'fault raise TEXT N', 'fault stack' or 'fault heap'");
         const std::string& kind = w_[1];
-        if (kind == "null" || kind == "stack")
+        if (kind == "null" || kind == "stack" || kind == "heap")
         {
             if (w_.Count() != 2)
                 return Fail("'fault " + kind + "' takes nothing after it");
-            return Make(kind == "null" ? CommandKind::FaultNull : CommandKind::FaultStack);
+            return Make(kind == "null"    ? CommandKind::FaultNull
+                        : kind == "stack" ? CommandKind::FaultStack
+                                          : CommandKind::FaultHeap);
         }
         if (kind != "raise")
             return Fail("unknown fault '" + kind + "'");

@@ -31,6 +31,7 @@ enum class CommandKind
     FaultNull,
     FaultRaise, // text, number
     FaultStack,
+    FaultHeap, // a double free
 };
 
 struct Command

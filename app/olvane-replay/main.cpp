@@ -47,7 +47,8 @@ constexpr const char* HELP =
     "  state                         print the game's state as one line of key=value pairs\n"
     "  screenshot FILE               the last presented frame as PNG under --out\n"
     "  close                         the window's close box (the script ends here)\n"
-    "  fault null | fault raise TEXT N | fault stack     a fault inside the next frame's update\n"
+    "  fault null | fault raise TEXT N | fault stack | fault heap\n"
+    "                                a fault inside the next frame's update\n"
     "\n"
     "Exit status 0 when the script ran to its end and the game shut down cleanly; otherwise 1\n"
     "(2 for a bad command line or script) with the reason on one line.\n";

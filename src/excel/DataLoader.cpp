@@ -4,6 +4,7 @@
 #include "core/Profiler.h"
 #include "excel/ClassLoader.h"
 #include "excel/ImageLoader.h"
+#include "excel/TableChecks.h"
 #include "excel/TendencyTestLoader.h"
 #include "excel/TribeLoader.h"
 #include "log/Logger.h"
@@ -58,10 +59,11 @@ bool DataLoader::Load()
         if (!entry.loader->Load())
         {
             Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "Failed. [%s]",
-                      ReadableTypeName(typeid(Loader*)).c_str());
+                      ReadableTypeName(typeid(*entry.loader)).c_str());
             return false;
         }
     }
+    CheckTables(*this);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/Profiler.h"
+#include "excel/LoadReport.h"
 #include "excel/Loader.h"
 #include "log/Logger.h"
 #include "xml/XMLReader.h"
@@ -36,6 +37,12 @@ public:
     size_t Count() const { return records_.size(); }
     // The row with that Index; a missing row is added empty (0 and empty strings) and returned.
     const Record& Get(int index) { return records_[index]; }
+    // Whether a row with that Index exists, without adding one.
+    bool Has(int index) const { return records_.count(index) != 0; }
+    const std::map<int, Record>& Records() const { return records_; }
+
+    // Logs a warning about this table: its operation name, then the message.
+    static void Warn(const std::string& message) { LogWarning("%s, %s", message.c_str()); }
 
 protected:
     TableLoader() : Loader(Traits::rank) {}
@@ -45,6 +52,7 @@ private:
     bool Bind(Tarn::XMLReader& reader, Record& row) const;
     void ReadRows(Tarn::XMLReader& reader, const Record& row);
     static void LogError(const char* format, const char* detail);
+    static void LogWarning(const char* format, const char* detail);
 
     std::map<int, Record> records_;
 };
@@ -57,8 +65,12 @@ bool TableLoader<Record, Traits>::Load()
     if (!reader.Open(Traits::path))
     {
         LogError("%s, Open() Failed. Path(%s", Traits::path);
+        LogError("%s, %s", DescribeOpenFailure(reader.GetDocument(), Traits::path).c_str());
         return false;
     }
+    const std::string loss = DescribeLoss(reader.GetDocument(), Traits::path);
+    if (!loss.empty())
+        LogWarning("%s, Characters lost. %s", loss.c_str());
     if (!reader.Execute(Traits::listPath))
     {
         LogError("%s, Execute() Failed. %s", Traits::listPath);
@@ -109,6 +121,12 @@ template <typename Record, typename Traits>
 void TableLoader<Record, Traits>::LogError(const char* format, const char* detail)
 {
     Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", format, Traits::operation, detail);
+}
+
+template <typename Record, typename Traits>
+void TableLoader<Record, Traits>::LogWarning(const char* format, const char* detail)
+{
+    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM", format, Traits::operation, detail);
 }
 
 } // namespace TarnExcel

@@ -47,11 +47,12 @@ int32_t RandomRange(int32_t min, int32_t max)
     {
         return min;
     }
-    // A reversed range (max below min) gives a negative divisor; the signed modulo still
-    // keeps the result between max + 1 and min.
+    // Counted from min towards max, so a reversed range (a table written the wrong way round)
+    // also stays between its bounds, from min down to max + 1. In 64 bits the span of any two
+    // 32-bit bounds fits, and the result, strictly between them or at min, fits 32 bits again.
     const int64_t span = int64_t(max) - int64_t(min);
-    const int64_t offset = Random::Next() % span;
-    return static_cast<int32_t>(min + offset);
+    const int64_t offset = Random::Next() % (span < 0 ? -span : span);
+    return static_cast<int32_t>(span < 0 ? min - offset : min + offset);
 }
 
 void UseFixedSeed(uint32_t seed)

@@ -18,8 +18,8 @@ public:
     static void SetState(uint32_t state);
 };
 
-// min + (output modulo (max - min)): the maximum itself is never produced. Equal bounds give min
-// and consume no output.
+// min + (output modulo (max - min)): the maximum itself is never produced. A reversed range counts
+// down from min (max + 1 to min). Equal bounds give min and consume no output.
 int32_t RandomRange(int32_t min, int32_t max);
 
 // Fixes the seed of both generators (tests, the replay tool): the standard generator takes it when

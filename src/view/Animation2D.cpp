@@ -75,6 +75,83 @@ void Animation2D::SetKeyFrame(int32_t layer, uint16_t number, const Frame2D& key
 // Loading
 // ---------------------------------------------------------------------------------------------
 
+// Which keys of one file fit the time line and the file's frame budget, and the lines that say
+// which did not.
+class Animation2D::KeyLimits
+{
+public:
+    explicit KeyLimits(const std::string& path) : path_(path) {}
+
+    // Frames of all layers so far, each counted at the largest size it reached (a vector keeps
+    // its memory when a lower key shortens it).
+    bool Accept(int32_t number, size_t& layerPeak)
+    {
+        if (number < 0 || number > MAX_KEY_FRAME)
+        {
+            if (outOfRange_++ == 0)
+            {
+                firstOutOfRange_ = number;
+            }
+            return false;
+        }
+        const size_t frames = size_t(number) + 1;
+        if (frames > layerPeak)
+        {
+            if (total_ + frames - layerPeak > MAX_ANIMATION_FRAMES)
+            {
+                ++overBudget_;
+                return false;
+            }
+            total_ += frames - layerPeak;
+            layerPeak = frames;
+        }
+        return true;
+    }
+
+    // One line per layer with numbers outside the time line.
+    void EndLayer(int32_t layer)
+    {
+        if (outOfRange_ > 0)
+        {
+            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+                      "%s [%s] Layer [%d] key frame [%d] out of range 0 to %d: refused (%zu in this layer).",
+                      LOAD, path_.c_str(), layer, firstOutOfRange_, MAX_KEY_FRAME, outOfRange_);
+        }
+        outOfRange_ = 0;
+    }
+
+    void EndFile() const
+    {
+        if (overBudget_ > 0)
+        {
+            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+                      "%s [%s] frames in all exceed the file's limit of %zu: %zu key frames refused.", LOAD,
+                      path_.c_str(), MAX_ANIMATION_FRAMES, overBudget_);
+        }
+    }
+
+private:
+    const std::string& path_;
+    size_t total_ = 0;
+    size_t overBudget_ = 0;
+    size_t outOfRange_ = 0;
+    int32_t firstOutOfRange_ = 0;
+};
+
+void Animation2D::LoadKeys(Layer& layer, int32_t number, const std::vector<FrameInfo>& records,
+                           KeyLimits& limits)
+{
+    size_t peak = layer.frames.size();
+    for (const FrameInfo& record : records)
+    {
+        if (limits.Accept(record.frame, peak))
+        {
+            layer.SetKeyFrame(uint16_t(record.frame), Frame2D::FromInfo(record));
+        }
+    }
+    limits.EndLayer(number);
+}
+
 bool Animation2D::Load(const std::string& path, DirectX* owner)
 {
     LayerTable table;
@@ -86,6 +163,7 @@ bool Animation2D::Load(const std::string& path, DirectX* owner)
         return false;
     }
     layers_.clear();
+    KeyLimits limits(path);
     for (const auto& [number, records] : table)
     {
         if (!IsUsableLayerNumber(number, LOAD, path))
@@ -96,14 +174,25 @@ bool Animation2D::Load(const std::string& path, DirectX* owner)
         Layer& layer = layers_[size_t(number)];
         layer.polygon.SetOwner(owner);
         LoadLayerTexture(layer.polygon, textures, number, LOAD, path);
-        for (const FrameInfo& record : records)
-        {
-            layer.SetKeyFrame(uint16_t(record.frame), Frame2D::FromInfo(record));
-        }
+        LoadKeys(layer, number, records, limits);
     }
+    limits.EndFile();
     Rewind();
     playing_ = true;
+    WarnIfStill(path);
     return true;
+}
+
+// A character whose walk animation cannot play stands still with no other sign of the cause.
+void Animation2D::WarnIfStill(const std::string& path) const
+{
+    const bool moves = std::any_of(layers_.begin(), layers_.end(),
+                                   [](const Layer& layer) { return layer.frames.size() > 1; });
+    if (!moves)
+    {
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM",
+                  "%s [%s] No layer has more than one frame: the animation never plays.", LOAD, path.c_str());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

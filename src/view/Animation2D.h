@@ -14,6 +14,13 @@ namespace TarnView
 {
 
 class DirectX;
+struct FrameInfo;
+
+// Key frame numbers run from 0 to this, so a layer holds at most MAX_KEY_FRAME + 1 frames.
+constexpr int32_t MAX_KEY_FRAME = 65535;
+// Frames of all layers of one file together: a key costs its number + 1 frames of memory, so a
+// small file could otherwise ask for gigabytes.
+constexpr size_t MAX_ANIMATION_FRAMES = 262144;
 
 class Animation2D : public ModeEffect
 {
@@ -37,6 +44,7 @@ public:
 
     // Reads the animation file (layer n draws with its n-th texture) and plays from the start.
     // False, with an error line, when the file cannot be read; the animation is then unchanged.
+    // Keys outside 0 to MAX_KEY_FRAME or past MAX_ANIMATION_FRAMES are refused with a line.
     bool Load(const std::string& path, DirectX* owner);
 
     // Every layer one frame on, at the end back to frame 0 while loops remain; only while playing.
@@ -72,6 +80,10 @@ public:
     Layer* GetLayer(int32_t layer);
 
 private:
+    class KeyLimits;
+
+    void LoadKeys(Layer& layer, int32_t number, const std::vector<FrameInfo>& records, KeyLimits& limits);
+    void WarnIfStill(const std::string& path) const;
     void DrawFrameOf(Layer& layer, const float* angle);
 
     int32_t x_ = 0;

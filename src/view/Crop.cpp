@@ -5,6 +5,7 @@
 #include "core/Directory.h"
 #include "core/Paths.h"
 #include "log/Logger.h"
+#include "view/LoadFailure.h"
 #include "view/SpriteLayers.h"
 #include "xml/XMLReader.h"
 #include "xml/XMLWriter.h"
@@ -22,6 +23,19 @@ constexpr const char* FRAME_ELEMENT = "FrameInfo";
 bool ReadFailed(const char* format, const std::string& path)
 {
     Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", format, READ, path.c_str());
+    return false;
+}
+
+// The reader's own account of a file it could not open: the file error, or where the text
+// stops being well-formed.
+bool OpenFailed(Tarn::XMLReader& reader, const std::string& path)
+{
+    ReadFailed("%s. %s file open failed.", path);
+    const std::string reason = DescribeLoadFailure(reader.GetDocument(), path);
+    if (!reason.empty())
+    {
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s. %s", READ, reason.c_str());
+    }
     return false;
 }
 
@@ -139,7 +153,7 @@ bool Crop::Read(LayerTable& layers, const std::string& rootPath, const std::stri
     Tarn::XMLReader reader;
     if (!reader.Open(path))
     {
-        return ReadFailed("%s. %s file open failed.", path);
+        return OpenFailed(reader, path);
     }
     if (!reader.Execute(rootPath))
     {

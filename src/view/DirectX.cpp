@@ -45,7 +45,8 @@ constexpr DeviceChoice DEVICE_CHOICES[] = {
 } // namespace
 
 DirectX::DirectX()
-    : guiList_(new GuiList(this)), textureManager_(new TextureManager(this)), text_(this, &sprite_), frameTimer_(frameRate_)
+    : guiList_(new GuiList(this)), textureManager_(new TextureManager(this)), text_(this, &sprite_),
+      frameTimer_(frameRate_)
 {
     modeManager_.Reset(new ModeManager(this));
     SetModeManager(modeManager_.Get());
@@ -54,7 +55,8 @@ DirectX::DirectX()
 DirectX::~DirectX()
 {
     Release();
-    if (GetModeManager() == modeManager_.Get())
+    // The published manager, not this renderer's own accessor: another renderer's may be current.
+    if (TarnView::GetModeManager() == modeManager_.Get())
     {
         SetModeManager(nullptr);
     }

@@ -1,6 +1,7 @@
 // Text rendering: glyphs rasterised by the font layer into textures of the texture manager.
 #include "view/FreeType2.h"
 
+#include "core/Directory.h"
 #include "log/Logger.h"
 #include "platform/font/FontFace.h"
 #include "platform/render/SpriteBatch.h"
@@ -10,6 +11,7 @@
 #include "view/TextureManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace TarnView
@@ -20,9 +22,51 @@ namespace
 
 constexpr const char* LOAD_FONT = "TarnView::FreeType2::LoadFont";
 
+constexpr const char* CREATE_GLYPH = "TarnView::FreeType2::CreateGlyph";
+
 void LogLoadFailure(const char* format, const std::string& path)
 {
     Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", format, LOAD_FONT, path.c_str());
+}
+
+// Why a font file gave no face, after the line that says it did not. A file that is there
+// and simply no font needs no more words.
+void LogWhyNoFace(const std::string& path, int error)
+{
+    if (Tarn::Directory::Exists(path))
+    {
+        LogLoadFailure("%s [%s] is a folder, not a font file.", path);
+    }
+    else if (!Tarn::Directory::FileExists(path))
+    {
+        LogLoadFailure("%s [%s] does not exist.", path);
+    }
+    else if (error != Platform::FONT_ERROR_UNKNOWN_FORMAT)
+    {
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+                  "%s [%s] cannot be opened (FreeType error %d).", LOAD_FONT, path.c_str(), error);
+    }
+}
+
+// Characters every font of the game must render: its texts are Korean with Latin letters and digits.
+struct TestCharacter
+{
+    uint16_t codeUnit;
+    const char* kind;
+};
+constexpr TestCharacter TEST_CHARACTERS[] = {{0xAC00, "Hangul syllable"}, {'A', "Latin letter"}};
+constexpr int32_t TEST_SIZE = 16;
+
+bool NeedsInk(uint16_t codeUnit)
+{
+    const bool hangulSyllable = codeUnit >= 0xAC00 && codeUnit <= 0xD7A3;
+    const bool asciiLetterOrDigit = codeUnit < 0x80 && std::isalnum(codeUnit);
+    return hangulSyllable || asciiLetterOrDigit;
+}
+
+bool HasInk(const Platform::GlyphBitmap& bitmap)
+{
+    return std::any_of(bitmap.coverage.begin(), bitmap.coverage.end(), [](uint8_t c) { return c != 0; });
 }
 
 // Opens the owner's sprite batch for a string, unless a caller has it open already (text drawn
@@ -66,18 +110,41 @@ bool FreeType2::LoadFont(const std::string& path)
         return false;
     }
     face_.reset();
+    fontPath_ = path;
+    failedSizes_.clear();
     const int error = Platform::FontFace::Open(*library_, path, 0, face_);
     if (error == Platform::FONT_ERROR_UNKNOWN_FORMAT)
     {
         LogLoadFailure("%s, FT_New_Face() Failed %s", path);
+        LogWhyNoFace(path, error);
         return false;
     }
     if (!face_)
     {
         LogLoadFailure("%s, m_Face is NULL %s", path);
+        LogWhyNoFace(path, error);
         return false;
     }
+    CheckFont();
     return true;
+}
+
+// A damaged file (a font cut short, say) can open and still render nothing, which would leave
+// every text invisible without a word: try the kinds of characters the game draws.
+void FreeType2::CheckFont()
+{
+    for (const TestCharacter& test : TEST_CHARACTERS)
+    {
+        GlyphCell cell;
+        bool rendered = false;
+        const std::string problem = GlyphProblem(test.codeUnit, TEST_SIZE, cell, rendered);
+        if (!problem.empty())
+        {
+            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+                      "%s [%s] the %s U+%04X %s: texts in this font will not show.", LOAD_FONT,
+                      fontPath_.c_str(), test.kind, unsigned(test.codeUnit), problem.c_str());
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -96,19 +163,54 @@ const TextureInfo* FreeType2::GetGlyph(uint16_t codeUnit, int32_t size)
     return found != glyphCache_.end() ? found->second : nullptr;
 }
 
-FreeType2::GlyphCell FreeType2::RenderGlyph(uint16_t codeUnit, int32_t size)
+int FreeType2::RenderGlyph(uint16_t codeUnit, int32_t size, GlyphCell& cell)
 {
-    face_->SetPixelSizes(uint32_t(size), uint32_t(size));
-    face_->LoadAndRender(codeUnit);
+    int error = face_->SetPixelSizes(uint32_t(size), uint32_t(size));
+    if (error == Platform::FONT_OK)
+    {
+        error = face_->LoadAndRender(codeUnit);
+    }
+    if (error != Platform::FONT_OK)
+    {
+        return error;
+    }
     const Platform::GlyphMetrics m = face_->Metrics();
-    GlyphCell cell;
     cell.top = (m.vertAdvance - m.vertAdvance / 6 - m.horiBearingY) >> 6;
     cell.width = m.horiAdvance >> 6;
     cell.height = cell.top + (m.height >> 6);
     cell.left = m.horiBearingX >> 6;
     cell.rows = m.height >> 6;
     cell.columns = m.width >> 6;
-    return cell;
+    return Platform::FONT_OK;
+}
+
+// Empty when the glyph rendered as it should, else what went wrong. A cut-short font renders
+// every glyph without an error, but blank: a letter, a digit or a Hangul syllable always has ink.
+std::string FreeType2::GlyphProblem(uint16_t codeUnit, int32_t size, GlyphCell& cell, bool& rendered)
+{
+    const int error = RenderGlyph(codeUnit, size, cell);
+    rendered = error == Platform::FONT_OK;
+    if (!rendered)
+    {
+        return "cannot be rendered (FreeType error " + std::to_string(error) + ")";
+    }
+    if (NeedsInk(codeUnit) && !HasInk(face_->Bitmap()))
+    {
+        return "renders blank (the font file is damaged or cut short)";
+    }
+    return {};
+}
+
+// Once per font and size: a damaged font fails glyph after glyph.
+void FreeType2::ReportGlyphProblem(uint16_t codeUnit, int32_t size, const std::string& problem)
+{
+    if (!failedSizes_.insert(size).second)
+    {
+        return;
+    }
+    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+              "%s [%s] size [%d]: U+%04X %s; characters that fail at this size are drawn as nothing.",
+              CREATE_GLYPH, fontPath_.c_str(), size, unsigned(codeUnit), problem.c_str());
 }
 
 void FreeType2::CreateGlyph(uint16_t codeUnit, int32_t size)
@@ -118,7 +220,17 @@ void FreeType2::CreateGlyph(uint16_t codeUnit, int32_t size)
         return;
     }
     const GlyphKey key{codeUnit, size};
-    const GlyphCell cell = RenderGlyph(codeUnit, size);
+    GlyphCell cell;
+    bool rendered = false;
+    if (const std::string problem = GlyphProblem(codeUnit, size, cell, rendered); !problem.empty())
+    {
+        ReportGlyphProblem(codeUnit, size, problem);
+        if (!rendered)
+        {
+            CacheBlankGlyph(key, GlyphCell{});
+            return;
+        }
+    }
     TextureInfo* record = owner_->GetTextureManager()->CreateBlank(cell.width, cell.height);
     if (record == nullptr)
     {
@@ -204,9 +316,10 @@ void FreeType2::RestoreGlyphs()
     }
     for (auto& [key, record] : glyphCache_)
     {
-        if (record->texture)
+        GlyphCell cell;
+        if (record->texture && RenderGlyph(key.first, key.second, cell) == Platform::FONT_OK)
         {
-            PaintGlyph(*record, RenderGlyph(key.first, key.second));
+            PaintGlyph(*record, cell);
         }
     }
 }

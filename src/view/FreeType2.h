@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,13 +81,19 @@ private:
         int32_t columns = 0;
     };
 
-    GlyphCell RenderGlyph(uint16_t codeUnit, int32_t size);
+    // FONT_OK and the glyph's cell, or the font layer's error for a glyph it cannot render.
+    int RenderGlyph(uint16_t codeUnit, int32_t size, GlyphCell& cell);
+    std::string GlyphProblem(uint16_t codeUnit, int32_t size, GlyphCell& cell, bool& rendered);
+    void CheckFont();
+    void ReportGlyphProblem(uint16_t codeUnit, int32_t size, const std::string& problem);
     bool PaintGlyph(TextureInfo& record, const GlyphCell& cell);
     void CacheBlankGlyph(const GlyphKey& key, const GlyphCell& cell);
     void DrawLine(Platform::SpriteBatch& sprite, std::u16string_view line, int32_t x, int32_t y, int32_t size,
                   uint32_t color);
     std::u16string ToWide(const std::string& text) const;
 
+    std::string fontPath_;
+    std::set<int32_t> failedSizes_; // sizes at which a glyph failed, each said once per font
     std::unique_ptr<Platform::FontLibrary> library_;
     std::unique_ptr<Platform::FontFace> face_;
     std::unique_ptr<Platform::SpriteBatch>* spriteField_;

@@ -100,7 +100,9 @@ void Gui::Click()
 {
     if (click_)
     {
-        click_();
+        // Run from a copy: a callback that destroys the widget destroys click_ with it.
+        const ClickCallback callback = click_;
+        callback();
     }
 }
 
@@ -160,7 +162,13 @@ int32_t Gui::UpdateState()
     }
     Platform::SetCursor(Platform::LoadStandardCursor(Platform::IDC_HAND));
     state_ = NextWidgetState(state_, ReadInput());
-    OnEvent(state_);
+    const int32_t state = state_;
+    const std::weak_ptr<const void> alive = Lifetime();
+    OnEvent(state);
+    if (alive.expired())
+    {
+        return state; // the event destroyed the widget (a close button's click, say)
+    }
     UpdatePopup();
     return state_;
 }

@@ -63,8 +63,12 @@ public:
     const Sprite2D& GetSprite() const { return sprite_; }
 
     void SetClickCallback(ClickCallback callback) { click_ = std::move(callback); }
-    // Calls the click callback when there is one.
+    // Calls the click callback when there is one. The callback may destroy the widget.
     void Click();
+
+    // Expires when the widget is destroyed: whoever calls out of a widget (an event, the click
+    // callback) checks it before touching the widget again.
+    std::weak_ptr<const void> Lifetime() const { return lifetime_; }
 
     bool LoadSprite(const std::string& path, const std::string& spriteName = std::string());
     bool DrawCaption();
@@ -93,6 +97,9 @@ protected:
 private:
     bool Covers(const Point& cursor) const;
     static int32_t ReadInput();
+
+    // Each widget its own, a copy too.
+    std::shared_ptr<const char> lifetime_ = std::make_shared<const char>();
 };
 
 } // namespace TarnView

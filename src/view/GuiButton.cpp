@@ -1,6 +1,8 @@
 // Buttons: set-up from a sprite file and sound files, the hover frame, sounds and the click.
 #include "view/GuiButton.h"
 
+#include <memory>
+
 namespace TarnView
 {
 
@@ -40,8 +42,12 @@ bool GuiButton::Create(DirectX* renderer, const std::string& spriteFile, const c
 
 int32_t GuiButton::UpdateState()
 {
+    const std::weak_ptr<const void> alive = Lifetime();
     const int32_t state = Gui::UpdateState();
-    frame_ = state != WIDGET_OUTSIDE ? 1 : 0;
+    if (!alive.expired())
+    {
+        frame_ = state != WIDGET_OUTSIDE ? 1 : 0;
+    }
     return state;
 }
 

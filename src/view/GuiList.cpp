@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace TarnView
 {
@@ -90,8 +91,13 @@ void GuiList::UpdateFocus()
     ForEachListed(
         [&](Gui* widget)
         {
+            const std::weak_ptr<const void> alive = widget->Lifetime();
             const int32_t state = widget->UpdateState();
             onWidget = onWidget || state != WIDGET_OUTSIDE;
+            if (alive.expired())
+            {
+                return; // destroyed by its own event: nothing left to focus
+            }
             if (state == WIDGET_LEFT_DOWN && widget != focusedBefore)
             {
                 // The focused widget of now, not of the pass's start: that one may be gone.

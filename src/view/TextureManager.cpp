@@ -1,12 +1,19 @@
 // The texture manager: file textures by name, created textures, the null texture, reloading.
 #include "view/TextureManager.h"
 
+#include "core/Directory.h"
 #include "log/Logger.h"
+#include "platform/render/ImageFile.h"
 #include "platform/render/RenderDevice.h"
 #include "view/DirectX.h"
 
 namespace TarnView
 {
+
+namespace
+{
+constexpr const char* LOAD = "TarnView::TextureManager::Load";
+}
 
 TextureManager::TextureManager(DirectX* owner) : owner_(owner) {}
 
@@ -47,7 +54,8 @@ TextureInfo* TextureManager::Load(const std::string& name)
     if (!texture)
     {
         Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_INFO, "INFO",
-                  "%s [%s] Not Find. Return NullTexture", "TarnView::TextureManager::Load", name.c_str());
+                  "%s [%s] Not Find. Return NullTexture", LOAD, name.c_str());
+        LogWhyNotLoaded(name);
         return GetNullTexture();
     }
     TextureInfo& record = fileTextures_[name];
@@ -56,6 +64,24 @@ TextureInfo* TextureManager::Load(const std::string& name)
     record.width = int32_t(info.width);
     record.height = int32_t(info.height);
     return &record;
+}
+
+// A file that is there was found: its loss is a damaged image, not a missing one.
+void TextureManager::LogWhyNotLoaded(const std::string& name) const
+{
+    if (owner_ == nullptr || owner_->GetDevice() == nullptr || !Tarn::Directory::FileExists(name))
+    {
+        return;
+    }
+    const std::string& reason = Platform::LastImageError();
+    if (reason.empty())
+    {
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+                  "%s [%s] was decoded, but the device gave no texture for it.", LOAD, name.c_str());
+        return;
+    }
+    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+              "%s [%s] exists but could not be decoded: %s", LOAD, name.c_str(), reason.c_str());
 }
 
 TextureInfo* TextureManager::CreateBlank(int32_t width, int32_t height)

@@ -56,6 +56,7 @@ public:
     size_t CreatedCount() const { return createdTextures_.size(); }
 
 private:
+    void LogWhyNotLoaded(const std::string& name) const;
     std::unique_ptr<Platform::Texture> CreateTexture(int32_t width, int32_t height);
     std::unique_ptr<Platform::Texture> LoadFile(const std::string& name, uint32_t colorKey,
                                                 Platform::ImageInfo* info);

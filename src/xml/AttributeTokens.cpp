@@ -134,12 +134,18 @@ size_t AttributeTokens::QuotedEnd(size_t open) const
     return end_;
 }
 
+// An unquoted value runs to whitespace. A "/" right before ">" with whitespace or a quote before it
+// closes an empty-element tag instead (as the node scanner reads it), so the value stops there.
 size_t AttributeTokens::UnquotedEnd(size_t i) const
 {
     const char* text = tag_.data();
     while (i < end_ && TokenByteOf(text[i]) != WHITESPACE)
         i = lead_.Next(text, i);
-    return std::min(i, end_);
+    i = std::min(i, end_);
+    const bool closedTag = end_ < tag_.size() && end_ >= 2 && i == end_;
+    if (closedTag && text[end_ - 1] == '/' && (TokenByteOf(text[end_ - 2]) & (WHITESPACE | QUOTE)))
+        return end_ - 1;
+    return i;
 }
 
 // A name runs to whitespace, "=" or a quote; a "/" or "?" right before ">" stands alone.

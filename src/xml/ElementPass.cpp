@@ -13,7 +13,7 @@ namespace Tarn
 ElementPass::ElementPass(std::string_view text, ElementIndex& index, int32_t& nextFree, std::string& report,
                          bool ignoreCase)
     : text_(text), index_(index), nextFree_(nextFree), report_(report), ignoreCase_(ignoreCase),
-      lead_(LeadBytes::Ansi())
+      lead_(LeadBytes::Ansi()), openCounts_(0, NameHash{ignoreCase}, NameEqual{ignoreCase})
 {
     stack_.reserve(64);
 }
@@ -66,6 +66,8 @@ void ElementPass::StartTag(uint32_t offset, uint32_t length, bool empty)
     {
         const uint32_t nameEnd = static_cast<uint32_t>(TagNameEnd(text_, offset + 1, lead_));
         stack_.push_back({offset + 1, nameEnd - (offset + 1), record});
+        if (countingNames_)
+            ++openCounts_[OpenName(stack_.size() - 1)];
     }
 }
 
@@ -76,19 +78,73 @@ void ElementPass::EndTag(uint32_t offset, uint32_t length)
     const uint32_t nameStart = offset + 2;
     const std::string_view name =
         text_.substr(nameStart, TagNameEnd(text_, nameStart, lead_) - nameStart);
-    for (size_t k = stack_.size(); k-- > 0;)
+    const size_t k = FindOpen(name);
+    if (k == NOT_OPEN)
     {
-        const std::string_view open = text_.substr(stack_[k].nameOffset, stack_[k].nameLength);
-        if (!SameName(open, name, ignoreCase_))
-            continue;
-        if (k + 1 < stack_.size())
-            Unend(k + 1, offset + 1);
-        Close(stack_[k].record, offset, length);
-        stack_.pop_back();
+        MarkError();
+        AddResultRecord(report_, "lone_end_tag", {{"tagname", name}, {"offset", int64_t{offset}}});
         return;
     }
-    MarkError();
-    AddResultRecord(report_, "lone_end_tag", {{"tagname", name}, {"offset", int64_t{offset}}});
+    if (k + 1 < stack_.size())
+        Unend(k + 1, offset + 1);
+    Close(stack_[k].record, offset, length);
+    PopTo(k);
+}
+
+// The innermost open element with that name. The walk below the innermost is paid for by the
+// elements it passes, which are all ended by the caller.
+size_t ElementPass::FindOpen(std::string_view name)
+{
+    if (stack_.empty())
+        return NOT_OPEN;
+    if (SameName(OpenName(stack_.size() - 1), name, ignoreCase_))
+        return stack_.size() - 1;
+    if (!countingNames_)
+        StartCountingNames();
+    const auto count = openCounts_.find(name);
+    if (count == openCounts_.end() || count->second == 0)
+        return NOT_OPEN;
+    for (size_t k = stack_.size() - 1; k-- > 0;)
+        if (SameName(OpenName(k), name, ignoreCase_))
+            return k;
+    return NOT_OPEN;
+}
+
+void ElementPass::StartCountingNames()
+{
+    countingNames_ = true;
+    for (size_t k = 0; k < stack_.size(); ++k)
+        ++openCounts_[OpenName(k)];
+}
+
+void ElementPass::PopTo(size_t depth)
+{
+    if (countingNames_)
+        for (size_t k = depth; k < stack_.size(); ++k)
+            --openCounts_.find(OpenName(k))->second;
+    stack_.resize(depth);
+}
+
+// FNV-1a over the name as SameName sees it: ASCII letters folded until the first byte of 0x80 or
+// above when case is ignored.
+size_t ElementPass::NameHash::operator()(std::string_view name) const
+{
+    uint64_t hash = 14695981039346656037ull;
+    bool fold = ignoreCase;
+    for (const char c : name)
+    {
+        unsigned char byte = static_cast<unsigned char>(c);
+        fold = fold && byte < 0x80;
+        if (fold && byte >= 'A' && byte <= 'Z')
+            byte = static_cast<unsigned char>(byte - 'A' + 'a');
+        hash = (hash ^ byte) * 1099511628211ull;
+    }
+    return static_cast<size_t>(hash);
+}
+
+bool ElementPass::NameEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return SameName(a, b, ignoreCase);
 }
 
 void ElementPass::Close(uint32_t record, uint32_t endTagOffset, uint32_t endTagLength)
@@ -152,7 +208,7 @@ void ElementPass::Unend(size_t firstUnended, uint32_t expectedAt)
         }
     }
     index_[index_[parent].firstChild].prev = tail;
-    stack_.resize(firstUnended);
+    PopTo(firstUnended);
 }
 
 void ElementPass::LinkLastChild(uint32_t parent, uint32_t record)

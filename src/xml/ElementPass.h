@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Tarn
@@ -29,8 +30,28 @@ private:
         uint32_t record;
     };
 
+    // Names compare as SameName does; the hash folds what it folds.
+    struct NameHash
+    {
+        bool ignoreCase;
+        size_t operator()(std::string_view name) const;
+    };
+    struct NameEqual
+    {
+        bool ignoreCase;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    static constexpr size_t NOT_OPEN = static_cast<size_t>(-1);
+
     void StartTag(uint32_t offset, uint32_t length, bool empty);
     void EndTag(uint32_t offset, uint32_t length);
+    size_t FindOpen(std::string_view name);
+    void StartCountingNames();
+    void PopTo(size_t depth);
+    std::string_view OpenName(size_t k) const
+    {
+        return text_.substr(stack_[k].nameOffset, stack_[k].nameLength);
+    }
     void MarkError();
     void TagTooLong(uint32_t offset);
     void Unend(size_t firstUnended, uint32_t expectedAt);
@@ -48,6 +69,10 @@ private:
     uint32_t parentLevel_ = 0;
     uint32_t first_ = 0;
     std::vector<OpenElement> stack_;
+    // Open elements per name, counted from the first end tag that does not close the innermost
+    // element on: a run of lone end tags then costs one lookup each, not a walk of the stack.
+    std::unordered_map<std::string_view, uint32_t, NameHash, NameEqual> openCounts_;
+    bool countingNames_ = false;
 };
 
 } // namespace Tarn

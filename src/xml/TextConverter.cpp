@@ -31,6 +31,16 @@ int ResolveCodePage(std::string_view encoding)
     return codePage <= 0 ? static_cast<int>(Platform::GetAnsiCodePage()) : codePage;
 }
 
+// Text declared EUC-KR is read with the unified Hangul table (949), which holds all of EUC-KR and
+// the 8,822 syllables beyond it that cp949 text labelled euc-kr (as this system writes it) carries.
+int SourceCodePage(std::string_view encoding)
+{
+    constexpr int EUC_KR = 51949;
+    constexpr int UNIFIED_HANGUL = 949;
+    const int codePage = ResolveCodePage(encoding);
+    return codePage == EUC_KR ? UNIFIED_HANGUL : codePage;
+}
+
 void AppendUnit(std::string& out, const void* unit, size_t size)
 {
     out.append(static_cast<const char*>(unit), size);
@@ -135,7 +145,7 @@ std::u32string Utf8ToUtf32(std::string_view text)
 } // namespace
 
 TextConverter::TextConverter(std::string_view fromEncoding, const void* units, size_t unitCount)
-    : from_(ResolveCodePage(fromEncoding)), units_(static_cast<const char*>(units)), unitCount_(unitCount)
+    : from_(SourceCodePage(fromEncoding)), units_(static_cast<const char*>(units)), unitCount_(unitCount)
 {
 }
 

@@ -26,6 +26,73 @@ bool IsByteCodePage(int codePage)
     return TextConverter::UnitSize(codePage) == 1 && codePage != 12000 && codePage != 12001;
 }
 
+// UTF-16 without a mark, told by its NUL bytes: the first two units are ASCII characters written
+// in one byte order (a document starts with markup or blanks), and zero bytes fall mostly on the
+// high byte of that order.
+const ByteOrderMark* GuessUtf16(const std::string& head)
+{
+    if (head.size() < 4)
+        return nullptr;
+    size_t evenZeros = 0;
+    size_t oddZeros = 0;
+    for (size_t i = 0; i + 1 < head.size(); i += 2)
+    {
+        evenZeros += head[i] == 0;
+        oddZeros += head[i + 1] == 0;
+    }
+    auto asciiUnit = [&head](size_t low, size_t high) { return head[low] != 0 && head[high] == 0; };
+    if (asciiUnit(0, 1) && asciiUnit(2, 3) && oddZeros > evenZeros)
+        return &BomTable[1];
+    if (asciiUnit(1, 0) && asciiUnit(3, 2) && evenZeros > oddZeros)
+        return &BomTable[2];
+    return nullptr;
+}
+
+// Bytes that the first `units` units of the source take once converted to the ANSI code page.
+size_t ConvertedLength(const char* encoding, const std::string& source, size_t units)
+{
+    TextConverter converter(encoding, source.data(), units);
+    return converter.ConvertToBytes("").size();
+}
+
+// The unit where the first character lost in conversion starts. Every unit range that starts at
+// a character boundary before it and ends at one no later than it converts without loss; a range
+// that ends inside a character reports a loss, so a middle point is tried with the three units
+// after it too (no character takes more than four units). Each step converts only from the last
+// known boundary, and the steps halve the range: the whole search costs a few conversions' time.
+size_t FirstLostUnit(const char* encoding, const std::string& source, size_t unitSize)
+{
+    const size_t units = source.size() / unitSize;
+    auto clean = [&](size_t from, size_t to)
+    {
+        if (to > units)
+            return false;
+        TextConverter converter(encoding, source.data() + from * unitSize, to - from);
+        converter.ConvertToBytes("");
+        return !converter.CharactersLost();
+    };
+    size_t low = 0; // a boundary at or before the lost character
+    size_t high = units;
+    while (high - low > 8)
+    {
+        const size_t middle = low + (high - low) / 2;
+        size_t next = middle;
+        while (next < middle + 4 && !clean(low, next))
+            ++next;
+        if (next < middle + 4)
+            low = next;
+        else
+            high = middle + 3;
+    }
+    size_t lost = low;
+    for (size_t end = low + 1; end <= high; ++end)
+    {
+        if (clean(low, end))
+            lost = end;
+    }
+    return lost;
+}
+
 int64_t SizeOf(std::FILE* file)
 {
     if (std::fseek(file, 0, SEEK_END) != 0)
@@ -69,6 +136,8 @@ bool TextFile::Open(const std::string& path)
     const bool opened = (flags_ & DOC_WRITE_FILE) ? OpenForWriting() : OpenForReading();
     if (opened && markSeen_)
         AddResultRecord(result_, "bom");
+    if (opened && utf16Guessed_)
+        AddResultRecord(result_, "utf16_detection");
     return opened;
 }
 
@@ -99,6 +168,14 @@ bool TextFile::OpenForReading()
             markSeen_ = true;
             return true;
         }
+    }
+    if (const ByteOrderMark* guessed = GuessUtf16(head))
+    {
+        flags_ |= guessed->flag;
+        unitSize_ = guessed->unitSize;
+        encoding_ = guessed->encoding;
+        utf16Guessed_ = true;
+        return true;
     }
     encoding_ = FindDeclaredEncoding(head);
     if (encoding_.empty() && !head.empty() && head[0] == '<')
@@ -135,7 +212,7 @@ bool TextFile::OpenForWriting()
     return true;
 }
 
-bool TextFile::RawRead(std::string& bytes, uint32_t& nulls)
+bool TextFile::RawRead(std::string& bytes, uint32_t& nulls, size_t& firstNul)
 {
     count_ = fileSize_ - position_;
     bytes.assign(count_, '\0');
@@ -157,7 +234,8 @@ bool TextFile::RawRead(std::string& bytes, uint32_t& nulls)
         const bool zero = std::all_of(bytes.begin() + i, bytes.begin() + i + unitSize_, [](char c) { return c == 0; });
         if (zero)
         {
-            ++nulls;
+            if (nulls++ == 0)
+                firstNul = kept / unitSize_;
             continue;
         }
         std::copy(bytes.begin() + i, bytes.begin() + i + unitSize_, bytes.begin() + kept);
@@ -187,24 +265,40 @@ bool TextFile::ReadText(std::string& text)
     }
     std::string bytes;
     uint32_t nulls = 0;
-    if (!RawRead(bytes, nulls))
+    size_t firstNul = 0;
+    if (!RawRead(bytes, nulls, firstNul))
         return false;
+    // Offsets of the records are places in the loaded text.
+    const size_t base = text.size();
 
-    auto addRead = [&] {
+    // from: the encoding the bytes are converted from, or null when they are kept as they are.
+    auto addRead = [&](const char* from)
+    {
         AddResultRecord(result_, "read", {{"encoding", encoding_}, {"length", int64_t{unitCount_}}});
         if (nulls > 0)
-            AddResultRecord(result_, "nulls_removed", {{"count", int64_t{nulls}}});
+        {
+            const size_t offset = base + (from ? ConvertedLength(from, bytes, firstNul) : firstNul);
+            AddResultRecord(result_, "nulls_removed",
+                            {{"count", int64_t{nulls}}, {"offset", static_cast<int64_t>(offset)}});
+        }
     };
-    auto convertFrom = [&](const char* encoding) {
-        TextConverter converter(encoding, bytes.data(), bytes.size() / unitSize_);
+    auto convertFrom = [&](const char* from)
+    {
+        TextConverter converter(from, bytes.data(), bytes.size() / unitSize_);
         const std::string& converted = converter.ConvertToBytes("");
         text += converted;
-        AddConversion("converted_to", converted.size(), converter.CharactersLost());
+        AddResultRecord(result_, "converted_to",
+                        {{"encoding", ""}, {"length", static_cast<int64_t>(converted.size())}});
+        if (converter.CharactersLost())
+        {
+            const size_t offset = base + ConvertedLength(from, bytes, FirstLostUnit(from, bytes, unitSize_));
+            AddResultRecord(result_, "conversion_loss", {{"offset", static_cast<int64_t>(offset)}});
+        }
     };
 
     if (Utf16())
     {
-        addRead();
+        addRead("UTF-16");
         if (flags_ & DOC_UTF16BE)
             AddResultRecord(result_, "endian_swap");
         convertFrom("UTF-16");
@@ -213,13 +307,14 @@ bool TextFile::ReadText(std::string& text)
     const int codePage = EncodingToCodePage(encoding_);
     if (!encoding_.empty() && IsByteCodePage(codePage) && EncodingsDiffer(encoding_, ""))
     {
-        addRead();
-        convertFrom(encoding_.c_str());
+        const std::string from = encoding_;
+        addRead(from.c_str());
+        convertFrom(from.c_str());
         return true;
     }
     if (!encoding_.empty())
     {
-        addRead();
+        addRead(nullptr);
         text += bytes;
         return true;
     }
@@ -227,13 +322,15 @@ bool TextFile::ReadText(std::string& text)
     const Utf8Detection detection = DetectUtf8(bytes.data(), bytes.size());
     if (!detection.valid && !detection.cutAtEnd)
     {
-        addRead();
+        addRead(nullptr);
         text += bytes;
         return true;
     }
     encoding_ = "UTF-8";
-    addRead();
-    if (detection.multiByteSequences > 0 && Platform::GetAnsiCodePage() != Platform::CP_UTF8_CODEPAGE)
+    const bool convert =
+        detection.multiByteSequences > 0 && Platform::GetAnsiCodePage() != Platform::CP_UTF8_CODEPAGE;
+    addRead(convert ? "UTF-8" : nullptr);
+    if (convert)
         convertFrom("UTF-8");
     else
         text += bytes;

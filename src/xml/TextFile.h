@@ -3,6 +3,7 @@
 // or to the ANSI code page, writing what it did as result records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -37,7 +38,9 @@ private:
     bool OpenForReading();
     bool OpenForWriting();
     bool FileError(int error);
-    bool RawRead(std::string& bytes, uint32_t& nulls);
+    // Reads the rest of the file and removes NUL units; firstNul: the unit (after removal) where
+    // the first one was.
+    bool RawRead(std::string& bytes, uint32_t& nulls, size_t& firstNul);
     bool WriteBytes(const std::string& bytes);
     void AddConversion(const char* keyword, size_t length, bool lost);
     bool Utf16() const;
@@ -50,6 +53,7 @@ private:
     uint32_t unitSize_ = 1;
     uint32_t unitCount_ = 0;
     bool markSeen_ = false;
+    bool utf16Guessed_ = false; // UTF-16 without a mark, told by its NUL bytes
     std::string result_;
     std::string encoding_;
 };

@@ -90,10 +90,7 @@ bool XMLDocument::SetText(std::string_view text)
 
 bool XMLDocument::Parse()
 {
-    ResetPosition();
-    savedPositions_.clear();
-    nextFree_ = 1;
-    freeList_ = 0;
+    ForgetElements();
     if (text_.size() > MAX_TEXT_LENGTH || !index_.Reserve(text_.size() / 64 + 8))
     {
         index_.Clear();
@@ -112,6 +109,18 @@ bool XMLDocument::Parse()
         AddResultRecord(result_, "root_has_sibling");
     ResetPosition();
     return IsWellFormed();
+}
+
+// Positions and records describe the old text: none of them may be reached from the new one.
+void XMLDocument::ForgetElements()
+{
+    parent_ = 0;
+    ResetPosition();
+    savedPositions_.clear();
+    nextFree_ = 1;
+    freeList_ = 0;
+    if (!index_.Empty())
+        index_[0] = ElementRecord{};
 }
 
 bool XMLDocument::IsWellFormed() const
@@ -601,7 +610,13 @@ std::string XMLDocument::DescribeResult() const
 
 std::string XMLDocument::DescribeResult(const std::function<std::string(const std::string&)>& formatOffset) const
 {
-    XMLDocument records(result_.c_str());
+    return DescribeReport(result_, formatOffset);
+}
+
+std::string XMLDocument::DescribeReport(const std::string& report,
+                                        const std::function<std::string(const std::string&)>& formatOffset)
+{
+    XMLDocument records(report.c_str());
     std::string out;
     auto add = [&out](const std::string& phrase) {
         if (!out.empty())
@@ -659,6 +674,8 @@ std::string XMLDocument::DescribeResult(const std::function<std::string(const st
             add("(chars lost in conversion!)");
         else if (keyword == "utf8_detection")
             add("(used UTF-8 detection)");
+        else if (keyword == "utf16_detection")
+            add("(used UTF-16 detection)");
         else if (keyword == "endian_swap")
             add("endian swap");
         else if (keyword == "truncation_error")
@@ -675,7 +692,10 @@ bool XMLDocument::LoadFile(const std::string& path)
 {
     if (flags_ & DOC_FILE_MODE)
         return false;
-    return Tarn::LoadFile(text_, &flags_, &result_, path);
+    // The text is replaced (emptied when the load fails) and is not parsed yet.
+    const bool loaded = Tarn::LoadFile(text_, &flags_, &result_, path);
+    ForgetElements();
+    return loaded;
 }
 
 bool XMLDocument::SaveFile(const std::string& path)

@@ -37,6 +37,10 @@ public:
     std::string DescribeResult() const;
     // The same, with every offset written through formatOffset (for example with line:column).
     std::string DescribeResult(const std::function<std::string(const std::string& offset)>& formatOffset) const;
+    // The description of any result report, such as one record cut out of a document's report.
+    static std::string
+    DescribeReport(const std::string& report,
+                   const std::function<std::string(const std::string& offset)>& formatOffset);
 
     uint32_t GetFlags() const { return flags_; }
     void SetFlags(uint32_t flags) { flags_ = flags; }
@@ -80,6 +84,7 @@ private:
         uint32_t child;
     };
 
+    void ForgetElements();
     bool IsValidElement(uint32_t element) const;
     bool InReadFileMode() const { return (flags_ & DOC_READ_FILE) != 0; }
     bool InWriteFileMode() const { return (flags_ & DOC_WRITE_FILE) != 0; }

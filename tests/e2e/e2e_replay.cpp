@@ -8,6 +8,11 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
 
 namespace
 {
@@ -330,6 +335,42 @@ TEST_F(Replay, AFaultInsideAFrameIsReportedAndTheGameGoesOn)
     EXPECT_EQ(At(result, 1).at("alpha"), "235");
     EXPECT_EQ(At(result, 2).at("alpha"), "230");
     EXPECT_EQ(At(result, 3).at("mode"), "1") << "input still works after the faults";
+}
+
+// The allocator finds the double free while it holds its lock: a report that allocated would wait
+// for ever. The game runs from a copy of its folder, where its report lands.
+TEST_F(Replay, ADoubleFreeInsideAFrameIsReportedAndEndsTheGameWithinTenSeconds)
+{
+    namespace fs = std::filesystem;
+    const fs::path run = scratch_.Root() / "run";
+    E2E::CopyRunFolder(fs::path(OLVANE_REPLAY_PATH).parent_path(), run);
+    const fs::path script = scratch_.Root() / "heap.replay";
+    std::ofstream(script, std::ios::binary) << "wait 2\nfault heap\nwait 2\nstate\n";
+    const std::string command = "timeout -s KILL 10 '" + (run / "olvane-replay").string() + "' --out '" +
+                                scratch_.Root().string() + "' '" + script.string() + "' >/dev/null 2>&1";
+
+    const int status = std::system(command.c_str());
+    const int signal = WIFSIGNALED(status)                              ? WTERMSIG(status)
+                       : WIFEXITED(status) && WEXITSTATUS(status) > 128 ? WEXITSTATUS(status) - 128
+                                                                        : 0;
+    EXPECT_EQ(signal, SIGABRT) << "wait status " << status << " (SIGKILL: still running after 10 s)";
+    std::vector<fs::path> reports;
+    for (const auto& entry : fs::directory_iterator(run))
+    {
+        if (entry.path().extension() == ".dmp")
+            reports.push_back(entry.path());
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string report = E2E::ReadAll(reports.front());
+    EXPECT_NE(report.find("Exception: 0x40000015 STATUS_FATAL_APP_EXIT"), std::string::npos) << report;
+    EXPECT_NE(report.find("Backtrace of thread"), std::string::npos) << report;
+    // The names come last, from the debug information; on a machine too busy to read it within the
+    // watchdog's 5 s the report ends with a line saying it was cut short instead.
+    if (report.find("\nReport cut short: ") == std::string::npos)
+    {
+        EXPECT_NE(report.find("Tarn::CauseDoubleFree() at "), std::string::npos) << report;
+        EXPECT_NE(report.find("OV::OpeningMode::Update"), std::string::npos) << report;
+    }
 }
 
 TEST_F(Replay, TheSameScriptAndSeedGiveTheSameStatesAndFrames)

@@ -1,5 +1,6 @@
 // The shipped tables, loaded from the runtime folder through the process-wide registry exactly as
-// the game does at start-up: counts, rows numbered without gaps, sound stat ranges, cp949 names.
+// the game does at start-up: counts, rows numbered without gaps, sound stat ranges, cp949 names,
+// and no warning.
 #include "excel/ClassLoader.h"
 #include "excel/DataLoader.h"
 #include "excel/ImageLoader.h"
@@ -32,6 +33,11 @@ protected:
         loaded_ = DataLoader::Instance().Load();
         std::filesystem::current_path(previous);
         errors_ = TarnTest::TableErrors(capture);
+        for (const TarnTest::LogLine& line : TarnTest::TableLines(capture))
+        {
+            if (line.level == Tarn::LOG_ALARM)
+                warnings_.push_back(line.message);
+        }
     }
 
     template <typename T>
@@ -56,12 +62,19 @@ protected:
 
     static inline bool loaded_ = false;
     static inline std::vector<std::string> errors_;
+    static inline std::vector<std::string> warnings_;
 };
 
 TEST_F(ShippedTables, LoadThroughTheRegistryWithoutErrors)
 {
     EXPECT_TRUE(loaded_);
     EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// No lost characters, no row the game draws and lacks, no reversed range.
+TEST_F(ShippedTables, LoadWithoutWarnings)
+{
+    EXPECT_EQ(warnings_, std::vector<std::string>{});
 }
 
 TEST_F(ShippedTables, HoldEnoughRowsNumberedFromOne)

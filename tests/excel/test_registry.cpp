@@ -109,7 +109,8 @@ TEST_F(RegistryTest, StopsAtTheFirstLoaderThatFails)
     EXPECT_EQ(TarnTest::TableErrors(log_),
               (std::vector<std::string>{
                   "TarnExcel::ImageLoader::Load, Open() Failed. Path(./XML/Image.XML",
-                  "Failed. [TarnExcel::Loader*]",
+                  "TarnExcel::ImageLoader::Load, ./XML/Image.XML: No such file or directory",
+                  "Failed. [TarnExcel::ImageLoader]",
               }));
 }
 

@@ -13,8 +13,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -90,8 +92,10 @@ TEST_F(TableLoaderTest, GetOfAMissingIndexAddsAnEmptyRow)
 struct ClassFailure
 {
     const char* name;
-    const char* fixture; // null: no file at all
+    const char* fixture;             // a file of tests/data/excel, or null
+    std::optional<std::string> text; // written as the file when there is no fixture
     const char* message;
+    const char* reason; // the second line: why the file could not be used, null for none
 };
 
 void PrintTo(const ClassFailure& failure, std::ostream* out)
@@ -103,28 +107,51 @@ class ClassFailureTest : public TableLoaderTest, public ::testing::WithParamInte
 {
 };
 
-TEST_P(ClassFailureTest, FailsWithOneLine)
+TEST_P(ClassFailureTest, FailsWithTheMessageAndItsReason)
 {
     const ClassFailure& failure = GetParam();
     if (failure.fixture)
         folder_.Add(failure.fixture, "Class.XML");
+    else if (failure.text)
+        folder_.Write("Class.XML", *failure.text);
 
     EXPECT_FALSE(classes_.Load());
-    EXPECT_EQ(TarnTest::TableErrors(log_), std::vector<std::string>{failure.message});
-    EXPECT_EQ(TarnTest::TableLines(log_).size(), 1u);
+    std::vector<std::string> expected{failure.message};
+    if (failure.reason)
+        expected.push_back(failure.reason);
+    EXPECT_EQ(TarnTest::TableErrors(log_), expected);
+    EXPECT_EQ(TarnTest::TableLines(log_).size(), expected.size());
 }
+
+constexpr const char* classOpenFailed = "TarnExcel::ClassLoader::Load, Open() Failed. Path(./XML/Class.XML";
+const std::string classHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ClassList>\n";
 
 INSTANTIATE_TEST_SUITE_P(
     BadFiles, ClassFailureTest,
-    ::testing::Values(ClassFailure{"MissingFile", nullptr,
-                                   "TarnExcel::ClassLoader::Load, Open() Failed. Path(./XML/Class.XML"},
-                      ClassFailure{"NotWellFormed", "class_not_well_formed.xml",
-                                   "TarnExcel::ClassLoader::Load, Open() Failed. Path(./XML/Class.XML"},
-                      ClassFailure{"WrongCaseRoot", "class_wrong_case_root.xml",
-                                   "TarnExcel::ClassLoader::Load, Execute() Failed. /ClassList"},
-                      // The game draws a class modulo the row count: an empty table must stop start-up.
-                      ClassFailure{"NoRows", "class_empty.xml",
-                                   "TarnExcel::ClassLoader::Load, Empty table. Path(./XML/Class.XML)"}),
+    ::testing::Values(
+        ClassFailure{"MissingFile", nullptr, std::nullopt, classOpenFailed,
+                     "TarnExcel::ClassLoader::Load, ./XML/Class.XML: No such file or directory"},
+        ClassFailure{"NotWellFormed", "class_not_well_formed.xml", std::nullopt, classOpenFailed,
+                     "TarnExcel::ClassLoader::Load, ./XML/Class.XML:4:1: lone end tag 'Class' at offset 109"},
+        ClassFailure{"Truncated", nullptr,
+                     classHead + "\t<Data Index=\"1\" Name=\"Fighter\"/>\n\t<Data Index=\"2\" Na",
+                     classOpenFailed,
+                     "TarnExcel::ClassLoader::Load, ./XML/Class.XML:4:2: unterminated tag at offset 86"},
+        ClassFailure{"Garbage", nullptr, std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xFF\xFE", 18),
+                     classOpenFailed, "TarnExcel::ClassLoader::Load, ./XML/Class.XML: no root element"},
+        ClassFailure{"Empty", nullptr, "", classOpenFailed,
+                     "TarnExcel::ClassLoader::Load, ./XML/Class.XML: empty file"},
+        ClassFailure{"Blank", nullptr, " \r\n", classOpenFailed,
+                     "TarnExcel::ClassLoader::Load, ./XML/Class.XML: no root element"},
+        ClassFailure{
+            "TagOverTheSizeLimit", nullptr,
+            classHead + "<Data Index=\"1\" Name=\"" + std::string(0x400000, 'x') + "\"/>\n</ClassList>\n",
+            classOpenFailed, "TarnExcel::ClassLoader::Load, ./XML/Class.XML:3:1: tag too long at offset 51"},
+        ClassFailure{"WrongCaseRoot", "class_wrong_case_root.xml", std::nullopt,
+                     "TarnExcel::ClassLoader::Load, Execute() Failed. /ClassList", nullptr},
+        // The game draws a class modulo the row count: an empty table must stop start-up.
+        ClassFailure{"NoRows", "class_empty.xml", std::nullopt,
+                     "TarnExcel::ClassLoader::Load, Empty table. Path(./XML/Class.XML)", nullptr}),
     [](const ::testing::TestParamInfo<ClassFailure>& info) { return std::string(info.param.name); });
 
 // The same pattern serves every table, each with its own file, list and messages.
@@ -161,8 +188,10 @@ TEST_F(TableLoaderTest, EveryTableNamesItsFileAndListWhenItFails)
         EXPECT_FALSE(loader->Load());
         folder_.Write(table.file, "<?xml version=\"1.0\"?>\n<Wrong><Data Index=\"1\"/></Wrong>\n");
         EXPECT_FALSE(loader->Load());
+        const std::string operation(table.openMessage, std::string_view(table.openMessage).find(", "));
+        const std::string missing = operation + ", ./XML/" + table.file + ": No such file or directory";
         EXPECT_EQ(TarnTest::TableErrors(log_),
-                  (std::vector<std::string>{table.openMessage, table.executeMessage}));
+                  (std::vector<std::string>{table.openMessage, missing, table.executeMessage}));
     }
 }
 
@@ -246,6 +275,96 @@ TEST_F(TableLoaderTest, AQuickLoadLogsNothing)
 {
     ASSERT_TRUE(LoadClassFixture("class_three_rows.xml"));
     EXPECT_TRUE(TarnTest::TableLines(log_).empty());
+}
+
+// A file whose bytes disagree with its encoding still loads, but says once where text was lost.
+struct LossyTribes
+{
+    const char* name;
+    std::string text;
+    const char* warning;
+};
+
+void PrintTo(const LossyTribes& lossy, std::ostream* out)
+{
+    *out << lossy.name;
+}
+
+class LossyTribeTest : public TableLoaderTest, public ::testing::WithParamInterface<LossyTribes>
+{
+};
+
+TEST_P(LossyTribeTest, LoadsWithOneWarningAtTheFirstLostCharacter)
+{
+    TribeLoader tribes(registry_);
+    folder_.Write("Tribe.XML", GetParam().text);
+
+    ASSERT_TRUE(tribes.Load());
+    EXPECT_EQ(tribes.Count(), 2u);
+    EXPECT_TRUE(TarnTest::TableErrors(log_).empty());
+    std::vector<std::string> warnings;
+    for (const TarnTest::LogLine& line : TarnTest::TableLines(log_))
+        warnings.push_back(line.message);
+    EXPECT_EQ(warnings, std::vector<std::string>{GetParam().warning});
+}
+
+const std::string tribeHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TribeList>\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    BadBytes, LossyTribeTest,
+    ::testing::Values(
+        LossyTribes{
+            "EucKrDeclaredUtf8",
+            tribeHead +
+                "\t<Data Index=\"1\" Name=\"Elf\"/>\n\t<Data Index=\"2\" Name=\"\xC0\xCE\xB0\xA3\"/>\n" +
+                "</TribeList>\n",
+            "TarnExcel::TribeLoader::Load, Characters lost. Path(./XML/Tribe.XML:4:24) converting UTF-8 "
+            "to code page 949"},
+        // Columns count characters: the two Korean ones before the lost byte take one column each.
+        LossyTribes{
+            "LossAfterKoreanText",
+            tribeHead + "\t<Data Index=\"1\" Name=\"\xEC\x9D\xB8\xEA\xB0\x84\xFF\"/>\n" +
+                "\t<Data Index=\"2\" Name=\"Orc\"/>\n</TribeList>\n",
+            "TarnExcel::TribeLoader::Load, Characters lost. Path(./XML/Tribe.XML:3:26) converting UTF-8 "
+            "to code page 949"},
+        LossyTribes{
+            "NulInsideAName",
+            tribeHead + "\t<Data Index=\"1\" Name=\"E" + std::string(1, '\0') +
+                "lf\"/>\n\t<Data Index=\"2\" Name=\"Orc\"/>\n</TribeList>\n",
+            "TarnExcel::TribeLoader::Load, Characters lost. Path(./XML/Tribe.XML:3:25) 1 NUL characters "
+            "removed"},
+        LossyTribes{
+            "NulsAndBadBytes",
+            tribeHead + "\t<Data Index=\"1\" Name=\"\xFF\"/>\n\t<Data Index=\"2\" Name=\"Or" +
+                std::string(2, '\0') + "c\"/>\n</TribeList>\n",
+            "TarnExcel::TribeLoader::Load, Characters lost. Path(./XML/Tribe.XML:3:24) converting UTF-8 "
+            "to code page 949; 2 NUL characters removed"}),
+    [](const ::testing::TestParamInfo<LossyTribes>& info) { return std::string(info.param.name); });
+
+// UTF-16 without a byte-order mark: the NUL bytes of its ASCII characters tell the byte order.
+TEST_F(TableLoaderTest, Utf16WithoutAMarkLoadsItsKoreanNames)
+{
+    const std::u16string text = u"<?xml version=\"1.0\"?>\n<TribeList>\n\t<Data Index=\"1\" Name=\"인간\"/>\n"
+                                u"\t<Data Index=\"2\" Name=\"엘프\"/>\n</TribeList>\n";
+    for (const bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        std::string bytes;
+        for (const char16_t unit : text)
+        {
+            const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+        folder_.Write("Tribe.XML", bytes);
+        TribeLoader tribes(registry_);
+        log_.Clear();
+
+        ASSERT_TRUE(tribes.Load());
+        EXPECT_EQ(tribes.Get(1).Name, "\xC0\xCE\xB0\xA3"); // 인간
+        EXPECT_EQ(tribes.Get(2).Name, "\xBF\xA4\xC7\xC1"); // 엘프
+        EXPECT_TRUE(TarnTest::TableLines(log_).empty());
+    }
 }
 
 } // namespace

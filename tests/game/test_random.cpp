@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -80,6 +81,49 @@ TEST(RandomRange, AWholeIntegerSpanDoesNotOverflow)
     uint32_t reference = 5;
     const int32_t output = ReferenceOutput(reference);
     EXPECT_EQ(OV::RandomRange(INT32_MIN, INT32_MAX), INT32_MIN + output);
+}
+
+// Bounds in either order, up to the extremes of the type: every draw lies between them, the
+// first bound can be drawn and the second cannot (as with min below max).
+TEST(RandomRange, ADrawLiesBetweenTheBoundsWhateverTheirOrder)
+{
+    struct Case
+    {
+        int32_t first;
+        int32_t second;
+    };
+    OV::Random::SetState(31337);
+    for (const Case bounds :
+         {Case{200, 100}, Case{INT32_MAX, 40}, Case{40, INT32_MAX}, Case{INT32_MAX, INT32_MIN},
+          Case{INT32_MIN, INT32_MAX}, Case{-5, -300}, Case{1, 0}, Case{INT32_MIN, INT32_MIN + 3}})
+    {
+        const int64_t low = std::min(bounds.first, bounds.second);
+        const int64_t high = std::max(bounds.first, bounds.second);
+        std::set<int32_t> seen;
+        for (int i = 0; i < 500; ++i)
+        {
+            const uint32_t before = OV::Random::GetState();
+            const int32_t drawn = OV::RandomRange(bounds.first, bounds.second);
+            ASSERT_NE(OV::Random::GetState(), before) << "each draw takes one output";
+            ASSERT_GE(drawn, low) << bounds.first << " to " << bounds.second;
+            ASSERT_LE(drawn, high) << bounds.first << " to " << bounds.second;
+            ASSERT_NE(drawn, bounds.second) << bounds.first << " to " << bounds.second;
+            seen.insert(drawn);
+        }
+        if (high - low == 1)
+            EXPECT_EQ(seen, std::set<int32_t>{bounds.first});
+        else
+            EXPECT_GT(seen.size(), 1u) << bounds.first << " to " << bounds.second;
+    }
+}
+
+TEST(RandomRange, AReversedSmallRangeGivesEveryValueFromTheFirstBoundDown)
+{
+    OV::Random::SetState(777);
+    std::set<int32_t> seen;
+    for (int i = 0; i < 2000; ++i)
+        seen.insert(OV::RandomRange(20, 10));
+    EXPECT_EQ(seen, (std::set<int32_t>{11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
 }
 
 // The fixture tables: three classes whose Hp is fixed (min = max) and whose Agi and Speed span

@@ -72,6 +72,27 @@ TEST(CodePages, UnmappableAndInvalidInputIsReplacedAndReported)
     EXPECT_FALSE(Platform::MultiByteToWide(4242, "x").ok);
 }
 
+// A character the target cannot hold becomes one "?", however many bytes or units it takes in
+// the source; each byte of input that is not a character at all becomes one "?" as before.
+TEST(CodePages, OneDefaultCharacterPerCharacterLost)
+{
+    const std::string emojiAcuteThai = "\xF0\x9F\x98\x80|\xC3\xA9|\xE0\xB8\x81";
+    const Platform::Converted fromUtf8 = Platform::ConvertCodePage(65001, 949, emojiAcuteThai);
+    EXPECT_TRUE(fromUtf8.lossy);
+    EXPECT_EQ(fromUtf8.text, "?|?|?");
+    EXPECT_EQ(Platform::ConvertCodePage(65001, 949, "\xEA\xB0\x80\xF0\x9F\x98\x80\xEB\x82\x98").text,
+              kGanaCp949.substr(0, 2) + "?" + kGanaCp949.substr(2));
+    EXPECT_EQ(Platform::ConvertCodePage(949, 1252, kGanaCp949 + "|x").text, "??|x");
+    EXPECT_EQ(Platform::ConvertCodePage(1200, 949, std::string("=\0=\xD8\0\xDE", 6)).text, "=?");
+    EXPECT_EQ(Platform::WideToMultiByte(949, u"\xD83D\xDE00|\x00E9").text, "?|?");
+    EXPECT_EQ(Platform::WideToMultiByte(1252, u"\xAC00\xD83D\xDE00").text, "??");
+    EXPECT_EQ(Platform::ConvertCodePage(65001, 949,
+                                        "a\xFF\xFE"
+                                        "b")
+                  .text,
+              "a??b");
+}
+
 TEST(Multibyte, SearchesNeverStopOnATrailByte)
 {
     // 0xB0 0x64 is one cp949 character whose trail byte is 'd'.

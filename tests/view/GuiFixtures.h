@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,10 +108,18 @@ public:
     void OnFocus() override { Note("OnFocus"); }
     void OnLostFocus() override { Note("OnLostFocus"); }
     void OnFocusedUpdate() override { Note("OnFocusedUpdate"); }
-    void OnEvent(int32_t state) override { events.push_back(state); }
+    void OnEvent(int32_t state) override
+    {
+        events.push_back(state);
+        if (onEvent)
+        {
+            onEvent(state); // may destroy the probe: nothing after it
+        }
+    }
 
     std::string name;
     std::vector<int32_t> events;
+    std::function<void(int32_t)> onEvent;
 
 private:
     void Note(const char* what)

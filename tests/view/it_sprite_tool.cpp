@@ -170,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "tarn-crop: TarnView::Crop::Generate Frame numbers up to [140735340806145] exceed "
                   "[2147483647]; lower FRAME or the cells per layer.\n"},
         UsageCase{"InfoOfAMissingFile", "/INFO:missing.spr", 1,
-                  "tarn-crop: TarnView::Crop::Read. missing.spr file open failed.\n"}),
+                  "tarn-crop: TarnView::Crop::Read. missing.spr file open failed.\n"
+                  "tarn-crop: TarnView::Crop::Read. missing.spr: No such file or directory\n"}),
     ::testing::PrintToStringParamName());
 
 TEST_F(CropTool, AFailedWriteExitsWith1AndKeepsTheOldFile)

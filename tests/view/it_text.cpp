@@ -5,13 +5,18 @@
 #include "platform/render/SpriteBatch.h"
 #include "platform/system/System.h"
 #include "support/LogCapture.h"
+#include "support/TempPath.h"
 #include "view/FreeType2.h"
 #include "view/TextureManager.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 using namespace RenderTest;
 using TarnView::FreeType2;
@@ -86,29 +91,78 @@ std::pair<int, int> InkColumns(const Platform::CapturedFrame& frame, int fromX, 
 
 } // namespace
 
-TEST(TextFont, LoadFontFailuresLogTheirLine)
+TEST(TextFont, LoadFontFailuresLogTheirLineAndWhy)
 {
     HeadlessRenderer headless;
     struct Case
     {
         std::string path;
-        std::string line;
+        std::vector<std::string> lines;
     };
     const std::string missing = std::string(TARN_TEST_DATA) + "/render/NoSuchFont.ttf";
+    const std::string folder = std::string(TARN_TEST_DATA) + "/render";
     const std::string notAFont = DataPath("keyed.png");
-    for (const Case& c : {Case{missing, "TarnView::FreeType2::LoadFont, m_Face is NULL " + missing},
-                          Case{notAFont, "TarnView::FreeType2::LoadFont, FT_New_Face() Failed " + notAFont}})
+    const std::string face = "TarnView::FreeType2::LoadFont, m_Face is NULL ";
+    for (const Case& c :
+         {Case{missing, {face + missing, "TarnView::FreeType2::LoadFont [" + missing + "] does not exist."}},
+          Case{folder,
+               {"TarnView::FreeType2::LoadFont, FT_New_Face() Failed " + folder,
+                "TarnView::FreeType2::LoadFont [" + folder + "] is a folder, not a font file."}},
+          Case{notAFont, {"TarnView::FreeType2::LoadFont, FT_New_Face() Failed " + notAFont}}})
     {
         TarnTest::LogCapture log;
         FreeType2 text(&headless.renderer, nullptr);
         EXPECT_FALSE(text.LoadFont(c.path));
-        const auto lines = log.Lines();
-        ASSERT_EQ(lines.size(), 1u) << c.path;
-        EXPECT_EQ(lines[0].level, Tarn::LOG_ERROR);
-        EXPECT_EQ(lines[0].category, "ERROR");
-        EXPECT_EQ(lines[0].message, c.line);
+        std::vector<std::string> messages;
+        for (const TarnTest::LogLine& line : log.Lines())
+        {
+            EXPECT_EQ(line.level, Tarn::LOG_ERROR);
+            EXPECT_EQ(line.category, "ERROR");
+            messages.push_back(line.message);
+        }
+        EXPECT_EQ(messages, c.lines);
         EXPECT_FALSE(text.HasFont());
     }
+}
+
+// The first half of the font opens, but its glyph table ends past the cut: every glyph loads
+// without an error and renders blank.
+TEST(TextFont, ACutFontSaysSoAtLoadAndOncePerSizeItIsDrawnAt)
+{
+    HeadlessRenderer headless;
+    ASSERT_TRUE(headless.initialised);
+    FreeType2& text = headless.renderer.GetFreeType2();
+    TarnTest::LogCapture log;
+    ASSERT_TRUE(text.LoadFont(FONT));
+    EXPECT_EQ(log.Lines().size(), 0u) << "the whole font renders its test characters";
+
+    const std::filesystem::path half = TarnTest::TempPath("half.ttf");
+    {
+        std::ifstream in(FONT, std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        std::ofstream(half, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    const std::string path = half.string();
+    EXPECT_TRUE(text.LoadFont(path)) << "it opens, as before";
+    const std::string load = "TarnView::FreeType2::LoadFont [" + path + "] the ";
+    const std::string blank = " renders blank (the font file is damaged or cut short)";
+    EXPECT_EQ(log.Count(load + "Hangul syllable U+AC00" + blank + ": texts in this font will not show."), 1u);
+    EXPECT_EQ(log.Count(load + "Latin letter U+0041" + blank), 1u);
+    EXPECT_EQ(log.Lines().size(), 2u);
+
+    log.Clear();
+    for (const int32_t size : {20, 20, 30})
+    {
+        for (const char16_t unit : {GA, u'b', u' '})
+        {
+            ASSERT_NE(text.GetGlyph(uint16_t(unit), size), nullptr);
+        }
+    }
+    const std::string glyph = "TarnView::FreeType2::CreateGlyph [" + path + "] size [";
+    EXPECT_EQ(log.Count(glyph + "20]: U+AC00" + blank), 1u);
+    EXPECT_EQ(log.Count(glyph + "30]: U+AC00" + blank), 1u);
+    EXPECT_EQ(log.Lines().size(), 2u) << "once per size, not per character or per request";
+    std::filesystem::remove(half);
 }
 
 TEST(TextFont, WithoutAFontNothingIsDrawnOrCached)

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 using namespace RenderTest;
 using TarnView::TextureInfo;
@@ -85,6 +88,32 @@ TEST_F(TextureManagerTest, MissingFileGivesTheNullTextureAndOneLinePerRequest)
     EXPECT_EQ(lines[0].category, "INFO");
     EXPECT_EQ(lines[0].message,
               "TarnView::TextureManager::Load [" + missing + "] Not Find. Return NullTexture");
+}
+
+// An image that is there but damaged is not "not found": a second line says it could not be
+// decoded and why. Each request tries the file again, as for a missing one.
+TEST_F(TextureManagerTest, AFileThatCannotBeDecodedSaysSoAfterTheNotFindLine)
+{
+    std::ifstream in(DataPath("keyed.png"), std::ios::binary);
+    const std::string png(std::istreambuf_iterator<char>(in), {});
+    for (const std::string& bytes : {png.substr(0, png.size() / 2), std::string("not an image at all")})
+    {
+        const std::string path = folder.File("damaged.png");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        TarnTest::LogCapture log;
+        EXPECT_EQ(textures.Load(path), textures.GetNullTexture());
+        const auto lines = log.Lines();
+        ASSERT_EQ(lines.size(), 2u) << bytes.size() << " bytes";
+        EXPECT_EQ(lines[0].message,
+                  "TarnView::TextureManager::Load [" + path + "] Not Find. Return NullTexture");
+        EXPECT_EQ(lines[0].level, Tarn::LOG_INFO);
+        const std::string decode =
+            "TarnView::TextureManager::Load [" + path + "] exists but could not be decoded: ";
+        EXPECT_EQ(lines[1].message.rfind(decode, 0), 0u) << lines[1].message;
+        EXPECT_GT(lines[1].message.size(), decode.size()) << "the decoder's reason follows";
+        EXPECT_EQ(lines[1].level, Tarn::LOG_ERROR);
+        EXPECT_EQ(lines[1].category, "ERROR");
+    }
 }
 
 TEST_F(TextureManagerTest, UnloadKeepsTheRecordWithoutTexture)

@@ -235,6 +235,90 @@ TEST_F(AnimationFiles, AFailedLoadSaysSoAndKeepsTheLayers)
     EXPECT_EQ(animation_.GetLayerCount(), 2u);
 }
 
+struct KeyRangeCase
+{
+    const char* name;
+    const char* frame;
+};
+
+class KeyFrameRange : public AnimationFiles, public ::testing::WithParamInterface<KeyRangeCase>
+{
+};
+
+// A number the time line cannot hold is refused, not wrapped into a huge or a wrong frame.
+TEST_P(KeyFrameRange, ANumberOutsideTheTimeLineIsRefusedWithALine)
+{
+    const std::string path = folder_.Write("Range.ani", std::string("<Animation><LayerInfo Layer=\"0\">"
+                                                                    "<FrameInfo Frame=\"0\" Left=\"0\"/>"
+                                                                    "<FrameInfo Frame=\"") +
+                                                            GetParam().frame +
+                                                            "\" Left=\"50\"/>"
+                                                            "<FrameInfo Frame=\"4\" Left=\"40\"/>"
+                                                            "</LayerInfo></Animation>");
+    ASSERT_TRUE(animation_.Load(path, &renderer_));
+    const Animation2D::Layer& layer = *animation_.GetLayer(0);
+    ASSERT_EQ(layer.frames.size(), 5u);
+    EXPECT_FLOAT_EQ(layer.frames[2].GetDestination().left, 20) << "the keys around the refused one";
+    EXPECT_EQ(log_.Count("TarnView::Animation2D::Load [" + path + "] Layer [0] key frame [" +
+                         GetParam().frame + "] out of range 0 to 65535: refused"),
+              1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Animation, KeyFrameRange,
+                         ::testing::Values(KeyRangeCase{"Negative", "-1"},
+                                           KeyRangeCase{"PastSixteenBits", "65536"},
+                                           KeyRangeCase{"Largest", "2147483647"},
+                                           KeyRangeCase{"Smallest", "-2147483648"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each key makes its layer number + 1 frames long: a small file could ask for gigabytes.
+TEST_F(AnimationFiles, KeysPastTheFilesFrameLimitAreRefusedWithOneLine)
+{
+    constexpr size_t layerFrames = TarnView::MAX_KEY_FRAME + 1;
+    constexpr size_t fullLayers = TarnView::MAX_ANIMATION_FRAMES / layerFrames;
+    std::string text = "<Animation>";
+    for (size_t layer = 0; layer <= fullLayers + 1; ++layer)
+    {
+        text += "<LayerInfo Layer=\"" + std::to_string(layer) + "\"><FrameInfo Frame=\"65535\"/></LayerInfo>";
+    }
+    text += "</Animation>";
+    const std::string path = folder_.Write("Huge.ani", text);
+    ASSERT_TRUE(animation_.Load(path, &renderer_));
+    size_t total = 0;
+    for (size_t layer = 0; layer < animation_.GetLayerCount(); ++layer)
+    {
+        total += animation_.GetLayer(int32_t(layer))->frames.size();
+    }
+    EXPECT_LE(total, TarnView::MAX_ANIMATION_FRAMES);
+    EXPECT_EQ(animation_.GetLayer(int32_t(fullLayers))->frames.size(), 0u) << "its big key was refused";
+    EXPECT_EQ(animation_.GetLayer(int32_t(fullLayers + 1))->frames.size(), 0u);
+    EXPECT_EQ(log_.Count("frames in all exceed the file's limit of " +
+                         std::to_string(TarnView::MAX_ANIMATION_FRAMES) + ": 2 key frames refused"),
+              1u);
+}
+
+TEST_F(AnimationFiles, AnAnimationThatCannotPlaySaysSoAtLoad)
+{
+    const std::string still = folder_.Write(
+        "Still.ani", "<Animation><LayerInfo Layer=\"0\"><FrameInfo Frame=\"0\"/></LayerInfo>"
+                     "<LayerInfo Layer=\"1\"><FrameInfo Frame=\"5\"/><FrameInfo Frame=\"0\"/></LayerInfo>"
+                     "</Animation>");
+    ASSERT_TRUE(animation_.Load(still, &renderer_));
+    EXPECT_FALSE(animation_.IsPlaying());
+    EXPECT_EQ(log_.Count("TarnView::Animation2D::Load [" + still +
+                         "] No layer has more than one frame: the animation never plays."),
+              1u);
+
+    const std::string moving = folder_.Write(
+        "Moving.ani", "<Animation><LayerInfo Layer=\"0\"><FrameInfo Frame=\"0\"/></LayerInfo>"
+                      "<LayerInfo Layer=\"1\"><FrameInfo Frame=\"0\"/><FrameInfo Frame=\"3\"/></LayerInfo>"
+                      "</Animation>");
+    log_.Clear();
+    ASSERT_TRUE(animation_.Load(moving, &renderer_));
+    EXPECT_TRUE(animation_.IsPlaying());
+    EXPECT_FALSE(log_.Contains("never plays"));
+}
+
 TEST_F(AnimationFiles, DrawLayerPlacesTheCurrentFrameAtThePosition)
 {
     animation_.SetKeyFrame(0, 0, Key(0, CUT_A));

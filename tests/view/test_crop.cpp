@@ -165,6 +165,7 @@ struct ReadFailureCase
     const char* name;
     const char* text; // null: no file at all
     const char* line;
+    const char* reason; // what the second line says after the path, or null for no second line
 };
 
 void PrintTo(const ReadFailureCase& c, std::ostream* out)
@@ -176,25 +177,68 @@ class ReadFailures : public CropFiles, public ::testing::WithParamInterface<Read
 {
 };
 
-TEST_P(ReadFailures, LogOneLineAndReturnFalse)
+// A file that is there but does not parse says where, unlike a missing one.
+TEST_P(ReadFailures, LogTheStepThatFailedAndWhyAndReturnFalse)
 {
     const ReadFailureCase& c = GetParam();
     const std::string path = c.text ? folder_.Write(c.name, c.text) : folder_.Path(c.name);
     TarnTest::LogCapture log;
     EXPECT_FALSE(Crop::ReadSprite(layers_, path, textures_));
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].message, "TarnView::Crop::Read. " + path + " " + c.line);
-    EXPECT_EQ(log.Lines()[0].level, 3);
-    EXPECT_EQ(log.Lines()[0].category, "ERROR");
+    const std::vector<TarnTest::LogLine> lines = log.Lines();
+    ASSERT_EQ(lines.size(), c.reason ? 2u : 1u);
+    EXPECT_EQ(lines[0].message, "TarnView::Crop::Read. " + path + " " + c.line);
+    if (c.reason)
+    {
+        EXPECT_EQ(lines[1].message, "TarnView::Crop::Read. " + path + c.reason);
+    }
+    for (const TarnTest::LogLine& line : lines)
+    {
+        EXPECT_EQ(line.level, 3);
+        EXPECT_EQ(line.category, "ERROR");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Crop, ReadFailures,
-    ::testing::Values(ReadFailureCase{"missing.spr", nullptr, "file open failed."},
-                      ReadFailureCase{"broken.spr", "<Sprite><SpriteInfo></Sprite>", "file open failed."},
-                      ReadFailureCase{"animation.spr", "<Animation><LayerInfo/></Animation>",
-                                      "Execute failed."}),
+    ::testing::Values(
+        ReadFailureCase{"missing.spr", nullptr, "file open failed.", ": No such file or directory"},
+        ReadFailureCase{"broken.spr", "<Sprite><SpriteInfo></Sprite>", "file open failed.",
+                        ":1:9: start tag 'SpriteInfo' is never ended"},
+        ReadFailureCase{"truncated.spr",
+                        "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n<Sprite>\n"
+                        "  <SpriteInfo Layer=\"0\">\n    <FrameInfo Frame=\"1\"/>\n",
+                        "file open failed.",
+                        ":3:3: start tag 'SpriteInfo' is never ended (the first of 3 errors reported)"},
+        // Columns count characters: each Hangul syllable is one.
+        ReadFailureCase{"korean.spr", "<Sprite>\n<SpriteInfo TextureName=\"가나다.png\"><FrameInfo>",
+                        "file open failed.",
+                        ":2:35: start tag 'FrameInfo' is never ended (the first of 4 errors reported)"},
+        ReadFailureCase{"image.spr", "\x89PNG\r\n\x1a\n IHDR \x7f\xff", "file open failed.",
+                        ": no root element"},
+        ReadFailureCase{"animation.spr", "<Animation><LayerInfo/></Animation>", "Execute failed.", nullptr}),
     ::testing::PrintToStringParamName());
+
+// Every element left open: one line for the innermost, not one line per element.
+TEST_F(CropFiles, AFileOfUnclosedElementsSaysWhereTheInnermostOneStarts)
+{
+    std::string text = "<Sprite>\n";
+    constexpr int count = 10000;
+    for (int i = 0; i < count; ++i)
+    {
+        text += "<SpriteInfo>";
+    }
+    const std::string path = folder_.Write("open.spr", text);
+    TarnTest::LogCapture log;
+    EXPECT_FALSE(Crop::ReadSprite(layers_, path, textures_));
+    const std::vector<TarnTest::LogLine> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string innermost = std::to_string(1 + 12 * (count - 1));
+    EXPECT_EQ(lines[1].message.rfind("TarnView::Crop::Read. " + path + ":2:" + innermost +
+                                         ": start tag 'SpriteInfo' is never ended (the first of ",
+                                     0),
+              0u)
+        << lines[1].message;
+}
 
 TEST_F(CropFiles, AnimationFilesUseTheirOwnElementNames)
 {

@@ -263,6 +263,73 @@ TEST_F(GuiFocus, AWidgetDestroyedByAnotherOnesClickIsNotVisitedAfterwards)
     Step();
 }
 
+// The sanitizer build turns a use of the destroyed widget into a failure.
+TEST_F(GuiFocus, AClickCallbackMayDestroyItsOwnButton)
+{
+    std::unique_ptr<GuiButton> button;
+    button = MakeButton([&] { button.reset(); });
+    MoveTo(105, 52);
+    Step();
+    PressLeft();
+    Step();
+    ASSERT_EQ(List().GetFocused(), button.get());
+    Step(); // the click
+    EXPECT_EQ(button, nullptr);
+    EXPECT_EQ(List().Size(), 0u);
+    EXPECT_EQ(List().GetFocused(), nullptr);
+    Step();
+}
+
+// A close button ends its dialog: the button, the panel listed after it and the popup go at once.
+TEST_F(GuiFocus, ACloseButtonMayDestroyItsWholeDialog)
+{
+    struct Dialog
+    {
+        std::unique_ptr<GuiButton> close;
+        std::unique_ptr<Probe> panel;
+    };
+    auto dialog = std::make_unique<Dialog>();
+    dialog->close = MakeButton([&] { dialog.reset(); });
+    dialog->close->SetPopup(std::make_unique<Probe>(&renderer_), 0, 20);
+    dialog->panel = MakeProbe("panel", {100, 50});
+    MoveTo(105, 52);
+    Step();
+    Step(); // resting: the popup shows
+    ASSERT_EQ(List().Size(), 3u);
+    PressLeft();
+    Step();
+    Step(); // the click
+    EXPECT_EQ(dialog, nullptr);
+    EXPECT_EQ(List().Size(), 0u);
+    Step();
+}
+
+TEST_F(GuiFocus, AWidgetDestroyedByItsOwnPressDoesNotTakeTheFocus)
+{
+    auto other = MakeProbe("other", {0, 0});
+    MoveTo(5, 5);
+    Step();
+    PressLeft();
+    Step();
+    ASSERT_EQ(List().GetFocused(), other.get());
+
+    auto probe = MakeProbe("probe");
+    probe->onEvent = [&](int32_t state)
+    {
+        if (state == TarnView::WIDGET_LEFT_DOWN)
+        {
+            probe.reset();
+        }
+    };
+    MoveTo(105, 52);
+    Step();
+    PressLeft();
+    Step();
+    EXPECT_EQ(probe, nullptr);
+    EXPECT_EQ(List().GetFocused(), other.get()) << "the focus stays where it was";
+    EXPECT_EQ(journal_.back(), "other:OnFocusedUpdate");
+}
+
 TEST_F(GuiFocus, TheHandCursorShowsOnlyWhileTheCursorRestsOnAWidget)
 {
     auto a = MakeProbe("a");

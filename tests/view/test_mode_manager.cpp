@@ -61,6 +61,28 @@ TEST_F(Modes, RendererPublishesItsManager)
     EXPECT_EQ(TarnView::GetModeManager(), manager_);
 }
 
+// Only the renderer whose manager is published takes it back: a second renderer's end must
+// not leave the live one unable to change modes.
+TEST(ModePublishing, DestroyingAnotherRendererKeepsTheLiveManagerPublished)
+{
+    auto earlier = std::make_unique<TarnView::Direct2D>();
+    Journal journal;
+    {
+        TarnView::Direct2D live;
+        TarnView::ModeManager* manager = live.GetModeManager();
+        ASSERT_EQ(TarnView::GetModeManager(), manager);
+        ASSERT_TRUE(manager->Register(std::make_unique<JournalMode>(0, &live, journal)));
+        ASSERT_TRUE(manager->Register(std::make_unique<JournalMode>(1, &live, journal)));
+        ASSERT_TRUE(manager->Active(0));
+
+        earlier.reset();
+        EXPECT_EQ(TarnView::GetModeManager(), manager);
+        EXPECT_TRUE(TarnView::Mode::ChangeMode(1));
+        EXPECT_EQ(journal, (Journal{"0:Enter", "0:Leave", "1:Enter"}));
+    }
+    EXPECT_EQ(TarnView::GetModeManager(), nullptr) << "the published manager's renderer takes it back";
+}
+
 TEST_F(Modes, DuplicateNumberIsRefusedLoggedAndTheNewModeDeleted)
 {
     TarnTest::LogLines log;

@@ -120,6 +120,104 @@ TEST(Parse, RootSiblingsAreAllIndexed)
     EXPECT_EQ(doc.GetRecord(1)->next, 2u);
 }
 
+// The elements as a tree: name[start,length], "!" unended, "*" holding an error, children in
+// parentheses.
+std::string Tree(const XMLDocument& doc, uint32_t parent = 0)
+{
+    std::string out;
+    for (uint32_t e = doc.GetRecord(parent)->firstChild; e != 0; e = doc.GetRecord(e)->next)
+    {
+        const Tarn::ElementRecord& r = *doc.GetRecord(e);
+        EXPECT_EQ(r.parent, parent) << "element at " << r.start;
+        out += (out.empty() ? "" : " ") + std::string(doc.GetTagName(e)) + "[" + std::to_string(r.start) +
+               "," + std::to_string(r.length) + "]" + (r.Has(Tarn::ELEMENT_UNENDED) ? "!" : "") +
+               (r.Has(Tarn::ELEMENT_HAS_ERROR) ? "*" : "");
+        if (r.firstChild != 0)
+            out += "(" + Tree(doc, e) + ")";
+    }
+    return out;
+}
+
+struct MismatchCase
+{
+    const char* name;
+    const char* text;
+    bool ignoreCase;
+    const char* report;
+    const char* tree;
+};
+
+void PrintTo(const MismatchCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MismatchedEndTags : public ::testing::TestWithParam<MismatchCase>
+{
+};
+
+// End tags that do not close the innermost element: the innermost open element of that name is
+// closed (the ones inside it end at their start tags), or the end tag is lone when none is open.
+TEST_P(MismatchedEndTags, CloseTheInnermostOpenElementOfTheirName)
+{
+    const MismatchCase& c = GetParam();
+    TarnTest::ScopedAnsiCodePage korean(949);
+    XMLDocument doc;
+    doc.SetFlags(c.ignoreCase ? uint32_t{Tarn::DOC_IGNORE_CASE} : 0u);
+    EXPECT_FALSE(doc.SetText(c.text));
+    EXPECT_EQ(doc.GetResult(), c.report);
+    EXPECT_EQ(Tree(doc), c.tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MismatchedEndTags,
+    ::testing::Values(
+        MismatchCase{"SameNameNested", "<a><a><b></a></a>", false,
+                     "<unended_start_tag tagname=\"b\" offset=\"6\" offset2=\"10\"/>",
+                     "a[0,17](a[3,10](b[6,3]!))"},
+        MismatchCase{"LoneThenMatching", "<a><b></c></b></a>", false,
+                     "<lone_end_tag tagname=\"c\" offset=\"6\"/>", "a[0,18](b[3,11]*)"},
+        MismatchCase{
+            "OpenedAfterALoneEndTag", "<a><b></c><c></a>", false,
+            "<lone_end_tag tagname=\"c\" offset=\"6\"/><unended_start_tag tagname=\"c\" offset=\"10\" "
+            "offset2=\"14\"/><unended_start_tag tagname=\"b\" offset=\"3\" offset2=\"14\"/>",
+            "a[0,17]*(b[3,3]! c[10,3]!)"},
+        MismatchCase{"ReopenedAfterClosing", "<a><b></x></b><b></a>", false,
+                     "<lone_end_tag tagname=\"x\" offset=\"6\"/><unended_start_tag tagname=\"b\" "
+                     "offset=\"14\" offset2=\"18\"/>",
+                     "a[0,21](b[3,11]* b[14,3]!)"},
+        MismatchCase{"LoneOnAnEmptyStack", "</x><a/></a>", false,
+                     "<lone_end_tag tagname=\"x\" offset=\"0\"/><lone_end_tag tagname=\"a\" offset=\"8\"/>",
+                     "a[4,4]"},
+        MismatchCase{"UnendedAtTheEndAfterALoneEndTag", "<a><b></x>", false,
+                     "<lone_end_tag tagname=\"x\" offset=\"6\"/><unended_start_tag tagname=\"b\" "
+                     "offset=\"3\" offset2=\"10\"/><unended_start_tag tagname=\"a\" offset=\"0\" "
+                     "offset2=\"10\"/><root_has_sibling/>",
+                     "a[0,3]! b[3,3]!"},
+        MismatchCase{"CaseDiffers", "<A><b></a></A>", false,
+                     "<lone_end_tag tagname=\"a\" offset=\"6\"/><unended_start_tag tagname=\"b\" "
+                     "offset=\"3\" offset2=\"11\"/>",
+                     "A[0,14]*(b[3,3]!)"},
+        MismatchCase{"CaseIgnored", "<A><b></a></A>", true,
+                     "<unended_start_tag tagname=\"b\" offset=\"3\" offset2=\"7\"/><lone_end_tag "
+                     "tagname=\"A\" offset=\"10\"/>",
+                     "A[0,10](b[3,3]!)"},
+        MismatchCase{"CaseIgnoredUntilADoubleByteCharacter", "<X\xB0\xA1y><q></x\xB0\xA1Y></x\xB0\xA1y>",
+                     true,
+                     "<lone_end_tag tagname=\"x\xB0\xA1Y\" offset=\"9\"/><unended_start_tag tagname=\"q\" "
+                     "offset=\"6\" offset2=\"17\"/>",
+                     "X\xB0\xA1y[0,23]*(q[6,3]!)"},
+        MismatchCase{"DoubleByteNames", "<\xB0\xA1><\xB0\xA2></\xB0\xA3></\xB0\xA1>", false,
+                     "<lone_end_tag tagname=\"\xB0\xA3\" offset=\"8\"/><unended_start_tag "
+                     "tagname=\"\xB0\xA2\" offset=\"4\" offset2=\"14\"/>",
+                     "\xB0\xA1[0,18]*(\xB0\xA2[4,4]!)"},
+        MismatchCase{
+            "ErrorMarkMovesOut", "<r><a><b><x></y></a></r>", false,
+            "<lone_end_tag tagname=\"y\" offset=\"12\"/><unended_start_tag tagname=\"x\" offset=\"9\" "
+            "offset2=\"17\"/><unended_start_tag tagname=\"b\" offset=\"6\" offset2=\"17\"/>",
+            "r[0,24](a[3,17]*(b[6,3]! x[9,3]!))"}),
+    ::testing::PrintToStringParamName());
+
 TEST(Parse, DeepNestingNeitherCrashesNorTakesLong)
 {
     constexpr int DEPTH = 20000;
@@ -139,6 +237,25 @@ TEST(Parse, DeepNestingNeitherCrashesNorTakesLong)
         ASSERT_EQ(doc.GetRecord(i)->next, i + 1);
     EXPECT_EQ(doc.GetRecord(DEPTH)->parent, 0u);
     EXPECT_LE(doc.GetResult().size(), 1100u);
+}
+
+// Each lone end tag is settled without walking the open elements (this input took minutes when
+// each end tag searched the whole stack).
+TEST(Parse, LoneEndTagsUnderDeepNesting)
+{
+    constexpr int COUNT = 200000;
+    std::string text;
+    for (int i = 0; i < COUNT; ++i)
+        text += "<a>";
+    for (int i = 0; i < COUNT; ++i)
+        text += "</x>";
+    XMLDocument doc;
+    EXPECT_FALSE(doc.SetText(text));
+    EXPECT_EQ(doc.GetResult().rfind(R"(<lone_end_tag tagname="x" offset="600000"/>)", 0), 0u);
+    EXPECT_LE(doc.GetResult().size(), 1100u);
+    ASSERT_EQ(doc.GetElementCount(), static_cast<uint32_t>(COUNT));
+    EXPECT_TRUE(doc.GetRecord(COUNT)->Has(Tarn::ELEMENT_UNENDED));
+    EXPECT_EQ(doc.GetRecord(COUNT)->parent, 0u);
 }
 
 TEST(Parse, TagsTooLongForTheirFieldsAreRefused)
@@ -260,6 +377,26 @@ TEST(Navigation, EnterLeaveAndChildPosition)
     EXPECT_FALSE(doc.LeaveElement());
 }
 
+// The position of the old text must not survive: a stale parent would point past the new index.
+TEST(Navigation, NewTextStartsAtTheTopLevel)
+{
+    std::string big = "<r>";
+    for (int i = 0; i < 70000; ++i)
+        big += "<e/>";
+    big += "<last><in/></last></r>";
+    XMLDocument doc(big.c_str());
+    ASSERT_TRUE(doc.FindElement("r"));
+    ASSERT_TRUE(doc.EnterElement());
+    ASSERT_TRUE(doc.FindElement("last"));
+    ASSERT_TRUE(doc.EnterElement());
+    ASSERT_GT(doc.GetParent(), Tarn::ElementIndex::SEGMENT_SIZE);
+    doc.SetText(static_cast<const char*>(nullptr));
+    EXPECT_TRUE(doc.SetText("<x><y/></x>"));
+    EXPECT_EQ(doc.GetParent(), 0u);
+    EXPECT_TRUE(doc.FindElement("x"));
+    EXPECT_TRUE(doc.FindChildElement("y"));
+}
+
 TEST(Access, AttributesAreTokenisedAndDecoded)
 {
     XMLDocument doc("<a one = \"1 &amp; 2\" two='x\"y' three=bare four=\"\" five/>");
@@ -320,6 +457,65 @@ TEST(Editing, SetAttributeStaysBeforeTheClosingSlash)
     EXPECT_TRUE(again.IsWellFormed()) << doc.GetText();
     TarnTest::ExpectIndexMatchesReparse(doc);
 }
+
+// An unquoted value that runs up to "/>": the "/" closes the tag when a quote or whitespace comes
+// before it (as the scanner reads it), so replacing the value must keep the tag empty.
+struct UnquotedSlashCase
+{
+    const char* name;
+    const char* text;
+    const char* value;
+    const char* edited;
+    bool empty;
+};
+
+void PrintTo(const UnquotedSlashCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UnquotedValueBeforeSlash : public ::testing::TestWithParam<UnquotedSlashCase>
+{
+};
+
+TEST_P(UnquotedValueBeforeSlash, SetAttributeKeepsTheTagAsScanned)
+{
+    const UnquotedSlashCase& c = GetParam();
+    TarnTest::ScopedAnsiCodePage korean(949);
+    XMLDocument doc;
+    doc.SetFlags(Tarn::DOC_IGNORE_CASE);
+    ASSERT_TRUE(doc.SetText(c.text));
+    ASSERT_TRUE(doc.FindElement(nullptr));
+    const uint32_t a = doc.GetCurrent();
+    EXPECT_EQ(doc.GetRecord(a)->EndTagLength() == 0 &&
+                  doc.GetRecord(a)->length == doc.GetRecord(a)->StartTagLength(),
+              c.empty);
+    EXPECT_EQ(doc.GetAttribute(a, "k"), c.value);
+    ASSERT_TRUE(doc.SetAttribute(a, "k", "v<&>\""));
+    EXPECT_EQ(doc.GetText(), c.edited);
+    ASSERT_TRUE(doc.AddElement("added", nullptr, Tarn::INSERT_AS_CHILD | Tarn::INSERT_CDATA));
+    ASSERT_TRUE(
+        doc.AddElement("before", nullptr, Tarn::INSERT_AS_CHILD | Tarn::INSERT_BEFORE | Tarn::INSERT_CDATA));
+    XMLDocument again;
+    again.SetFlags(Tarn::DOC_IGNORE_CASE);
+    EXPECT_TRUE(again.SetText(std::string_view(doc.GetText()))) << doc.GetText();
+    TarnTest::ExpectIndexMatchesReparse(doc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnquotedValueBeforeSlash,
+    ::testing::Values(
+        // Found by fuzzing (a UTF-16 file, loaded as cp949): the value token took the "/".
+        UnquotedSlashCase{"QuoteBeforeSlash", "<a k=]\xB0\xA1\"/>", "]\xB0\xA1\"",
+                          "<a k=\"v&lt;&amp;&gt;&quot;\"/>", true},
+        UnquotedSlashCase{"SingleQuoteBeforeSlash", "<a k=x'/>", "x'", "<a k=\"v&lt;&amp;&gt;&quot;\"/>",
+                          true},
+        UnquotedSlashCase{"BlankThenSlash", "<a k= />", "", "<a k= \"v&lt;&amp;&gt;&quot;\"/>", true},
+        UnquotedSlashCase{"SlashEndsTheValue", "<a k=x/></a>", "x/", "<a k=\"v&lt;&amp;&gt;&quot;\"></a>",
+                          false},
+        UnquotedSlashCase{"SlashIsTheValue", "<a k=/></a>", "/", "<a k=\"v&lt;&amp;&gt;&quot;\"></a>",
+                          false}),
+    ::testing::PrintToStringParamName());
 
 TEST(Editing, AddElementLayoutRules)
 {

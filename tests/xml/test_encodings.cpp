@@ -106,7 +106,7 @@ TEST(TextConverter, WideUnitsAndBytePages)
 
     TarnTest::ScopedAnsiCodePage korean(949);
     Tarn::TextConverter fromUtf8("UTF-8", "\xEA\xB0\x80\xF0\x9F\x98\x80", 7);
-    EXPECT_EQ(fromUtf8.ConvertToBytes("").substr(0, 3), "\xB0\xA1?") << "no cp949 character for the emoji";
+    EXPECT_EQ(fromUtf8.ConvertToBytes(""), "\xB0\xA1?") << "no cp949 character for the emoji";
     EXPECT_TRUE(fromUtf8.CharactersLost());
     Tarn::TextConverter toUtf8("", "\xB0\xA1", 2);
     EXPECT_EQ(toUtf8.ConvertToBytes("utf-8"), "\xEA\xB0\x80");

@@ -257,6 +257,30 @@ TEST_F(XMLWriterFile, WritesDeclarationAndDocumentOnDestruction)
                           "<Root>\r\n<Layer n=\"1\">\r\n<Item/>\r\n</Layer>\r\n<Layer/>\r\n</Root>\r\n");
 }
 
+// The writer labels its cp949 text euc-kr; reading it back must keep the syllables that only
+// cp949 has ("\x8C\x63" is one of them, with an ASCII trail byte).
+TEST_F(XMLWriterFile, WrittenFileReadsBackWithEveryHangulSyllable)
+{
+    TarnTest::ScopedAnsiCodePage korean(949);
+    const std::string texture = "\x8C\x63\xB0\xA1.png";
+    {
+        Tarn::XMLWriter writer;
+        ASSERT_TRUE(writer.Open(path_.string(), "Sprite"));
+        ASSERT_TRUE(writer.AddElem("Layer"));
+        Tarn::XMLDocument& doc = writer.GetDocument();
+        ASSERT_TRUE(doc.SetAttribute(doc.GetCurrent(), "TextureName", texture.c_str()));
+    }
+    XMLReader reader;
+    ASSERT_TRUE(reader.Open(path_.string()));
+    ASSERT_TRUE(reader.Execute("/Sprite"));
+    ASSERT_TRUE(reader.BindElem("Layer"));
+    std::string read;
+    ASSERT_TRUE(reader.BindAttrib("TextureName", read));
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(read, texture);
+    EXPECT_EQ(reader.GetDocument().GetResult().find("conversion_loss"), std::string::npos);
+}
+
 TEST_F(XMLWriterFile, OpenFailureIsLogged)
 {
     TarnTest::LogCapture log;

@@ -47,20 +47,35 @@ void ApplyColorKey(uint32_t colorKey, ArgbImage& image)
     }
 }
 
+thread_local std::string lastError;
+
+bool Failed()
+{
+    const char* reason = IMG_GetError();
+    lastError = reason != nullptr && *reason != '\0' ? reason : "unknown image error";
+    return false;
+}
+
 } // namespace
+
+const std::string& LastImageError()
+{
+    return lastError;
+}
 
 bool LoadArgbImage(const std::string& path, uint32_t colorKey, ArgbImage& out)
 {
+    lastError.clear();
     SurfacePtr loaded(IMG_Load(ToOsPath(path).c_str()));
     if (!loaded)
     {
-        return false;
+        return Failed();
     }
     const bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) || SDL_HasColorKey(loaded.get());
     SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!argb)
     {
-        return false;
+        return Failed();
     }
     out.width = uint32_t(argb->w);
     out.height = uint32_t(argb->h);

@@ -23,6 +23,10 @@ struct ArgbImage
 // black (0x00000000); an image without alpha reads as opaque. False when the file cannot be read.
 bool LoadArgbImage(const std::string& path, uint32_t colorKey, ArgbImage& out);
 
+// Why the calling thread's last LoadArgbImage failed, in the image library's words; empty after
+// one that succeeded.
+const std::string& LastImageError();
+
 // Writes the image as PNG (ANSI path), alpha included. False on failure.
 bool SavePng(const std::string& path, const ArgbImage& image);
 

@@ -45,8 +45,52 @@ bool IconvKnows(const std::string& name)
     return true;
 }
 
-// Runs iconv over the whole input. Invalid or unconvertible input is replaced by `replacement`
-// (in the target encoding) and the result marked lossy.
+// Measures the character at the start of some input by decoding it alone into UTF-32.
+class CharacterProbe
+{
+public:
+    explicit CharacterProbe(const std::string& from) : from_(from) {}
+    CharacterProbe(const CharacterProbe&) = delete;
+    CharacterProbe& operator=(const CharacterProbe&) = delete;
+    ~CharacterProbe()
+    {
+        if (cd_ != reinterpret_cast<iconv_t>(-1))
+        {
+            iconv_close(cd_);
+        }
+    }
+
+    // The bytes of the valid character at input, or 0 when it is not a valid character.
+    size_t Length(const char* input, size_t size)
+    {
+        if (cd_ == reinterpret_cast<iconv_t>(-1) && !opened_)
+        {
+            opened_ = true;
+            cd_ = iconv_open("UTF-32LE", from_.c_str());
+        }
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+        {
+            return 0;
+        }
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char32_t point = 0;
+        char* in = const_cast<char*>(input);
+        size_t inLeft = size;
+        char* out = reinterpret_cast<char*>(&point);
+        size_t outLeft = sizeof point;
+        iconv(cd_, &in, &inLeft, &out, &outLeft); // stops after one character: no room for more
+        return outLeft == 0 ? size - inLeft : 0;
+    }
+
+private:
+    std::string from_;
+    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+    bool opened_ = false;
+};
+
+// Runs iconv over the whole input. A character the target cannot hold is replaced by one
+// `replacement` (in the target encoding), whatever its length in the source; input that is not a
+// character at all is replaced unit by unit. Either marks the result lossy.
 bool RunIconv(const std::string& from, const std::string& to, std::string_view input, size_t unit,
               std::string_view replacement, std::string& output, bool& lossy)
 {
@@ -55,6 +99,7 @@ bool RunIconv(const std::string& from, const std::string& to, std::string_view i
     {
         return false;
     }
+    CharacterProbe probe(from);
     output.clear();
     char* in = const_cast<char*>(input.data());
     size_t inLeft = input.size();
@@ -79,7 +124,8 @@ bool RunIconv(const std::string& from, const std::string& to, std::string_view i
         {
             break;
         }
-        size_t skip = std::min(unit, inLeft);
+        const size_t character = probe.Length(in, inLeft);
+        const size_t skip = character != 0 ? character : std::min(unit, inLeft);
         in += skip;
         inLeft -= skip;
     }

@@ -3,6 +3,7 @@
 // the conversion to the OS form happens inside this layer only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,8 +69,9 @@ public:
 
 private:
     int64_t startCalendarMs_ = 0; // local calendar time of the start, in ms since the epoch (local)
-    int64_t calendarOffsetUs_ = 0;
-    int64_t elapsedUs_ = 0;
+    // Other threads (the log writer) read the clock while its owner moves it.
+    std::atomic<int64_t> calendarOffsetUs_{0};
+    std::atomic<int64_t> elapsedUs_{0};
 };
 
 // Installs a clock (not owned; null restores the real clock) and returns the previous one.

@@ -1,0 +1,121 @@
+// Reasons and places read from a document's result records, for the tables' log lines.
+#include "excel/LoadReport.h"
+
+#include "platform/system/System.h"
+#include "xml/LeadBytes.h"
+#include "xml/XMLDocument.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <set>
+
+namespace TarnExcel
+{
+
+namespace
+{
+
+// Records of loading a file; every other keyword is a parse error.
+const std::set<std::string_view> loadKeywords = {"bom",
+                                                 "read",
+                                                 "nulls_removed",
+                                                 "endian_swap",
+                                                 "converted_to",
+                                                 "conversion_loss",
+                                                 "utf8_detection",
+                                                 "utf16_detection",
+                                                 "write",
+                                                 "converted_from",
+                                                 "truncation_error"};
+
+std::optional<size_t> ParseOffset(const std::string& text)
+{
+    size_t offset = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), offset);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return offset;
+}
+
+std::string Place(const std::string& path, std::string_view text, const std::string& offset)
+{
+    const std::optional<size_t> at = ParseOffset(offset);
+    return at && *at <= text.size() ? path + ":" + LineColumn(text, *at) : path;
+}
+
+} // namespace
+
+std::string LineColumn(std::string_view text, size_t offset)
+{
+    const Tarn::LeadBytes& lead = Tarn::LeadBytes::Ansi();
+    size_t line = 1;
+    size_t column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++column)
+    {
+        if (text[i] == '\n')
+        {
+            ++line;
+            column = 0;
+        }
+        i = lead.Next(text.data(), i);
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
+std::string DescribeOpenFailure(const Tarn::XMLDocument& document, const std::string& path)
+{
+    const std::string& report = document.GetResult();
+    Tarn::XMLDocument records(report.c_str());
+    while (records.FindElement(nullptr))
+    {
+        const uint32_t r = records.GetCurrent();
+        const std::string_view keyword = records.GetTagName(r);
+        if (keyword == "file_error")
+            return path + ": " + records.GetAttribute(r, "msg");
+        if (loadKeywords.count(keyword))
+            continue;
+        const Tarn::ElementRecord& record = *records.GetRecord(r);
+        const std::string alone = report.substr(record.start, record.length);
+        const std::string description =
+            Tarn::XMLDocument::DescribeReport(alone, [](const std::string& offset) { return offset; });
+        return Place(path, document.GetText(), records.GetAttribute(r, "offset")) + ": " + description;
+    }
+    return path + (document.GetText().empty() ? ": empty file" : ": not well-formed");
+}
+
+std::string DescribeLoss(const Tarn::XMLDocument& document, const std::string& path)
+{
+    Tarn::XMLDocument records(document.GetResult().c_str());
+    std::string encoding;
+    std::string lost;
+    std::string removed;
+    std::optional<size_t> first;
+    auto noteOffset = [&first](const std::string& text)
+    {
+        const std::optional<size_t> at = ParseOffset(text);
+        if (at && (!first || *at < *first))
+            first = at;
+    };
+    while (records.FindElement(nullptr))
+    {
+        const uint32_t r = records.GetCurrent();
+        const std::string_view keyword = records.GetTagName(r);
+        if (keyword == "read")
+            encoding = records.GetAttribute(r, "encoding");
+        else if (keyword == "conversion_loss")
+            lost = "converting " + encoding + " to code page " + std::to_string(Platform::GetAnsiCodePage());
+        else if (keyword == "nulls_removed")
+            removed = records.GetAttribute(r, "count") + " NUL characters removed";
+        else
+            continue;
+        noteOffset(records.GetAttribute(r, "offset"));
+    }
+    if (lost.empty() && removed.empty())
+        return "";
+    const std::string place = first ? Place(path, document.GetText(), std::to_string(*first)) : path;
+    const std::string what = lost.empty() ? removed : removed.empty() ? lost : lost + "; " + removed;
+    return "Path(" + place + ") " + what;
+}
+
+} // namespace TarnExcel
