@@ -3,7 +3,6 @@
 #include "ReplayDriver.h"
 #include "ReplayScript.h"
 
-#include "core/Paths.h"
 #include "game/Entry.h"
 #include "game/Random.h"
 #include "log/Logger.h"
@@ -209,8 +208,13 @@ int main(int argc, char** argv)
 
     // The game works in its own folder (content, logs): fix the output folder first, then move
     // there before the logger starts, so that its log folder is the game's.
-    const std::filesystem::path out = std::filesystem::absolute(options->out);
-    Tarn::SetCurrentDirectory(Tarn::ModuleDirectory());
+    std::error_code unplaced;
+    const std::filesystem::path out = std::filesystem::absolute(options->out, unplaced);
+    if (unplaced)
+        return Refuse("cannot place the output folder " + options->out.string() + ": " + unplaced.message(),
+                      1);
+    if (const std::string problem = EnterGameFolder(); !problem.empty())
+        return Refuse(problem, 1);
 
     Platform::SetHeadless(true);
     Platform::ManualClock clock;
