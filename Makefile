@@ -1,12 +1,13 @@
 # The two commands a newcomer needs: `make run` and `make test`. Each installs what is missing first.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
+TSAN_BUILD ?= build-thread
 BENCH_BUILD?= build-bench
 GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-sanitize bench clean fuzz-xml
+.PHONY: all deps build run test test-sanitize test-thread bench clean fuzz fuzz-xml
 
 all: build
 
@@ -29,13 +30,27 @@ test-sanitize: deps
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -L 'unit|integration'
 
+# The test programs that start threads, under ThreadSanitizer (labels in tests/CMakeLists.txt).
+TSAN_TARGETS = tests_log_unit tests_log_integration tests_core_unit tests_core_integration \
+	tests_view_unit tests_sound_unit tests_sound_integration
+test-thread: deps
+	@cmake -S . -B $(TSAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_SANITIZE_THREAD=ON $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
+	@TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp" \
+		ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L _threads
+
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTARN_BUILD_TESTS=OFF -DTARN_BUILD_BENCH=ON $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@bash scripts/bench.sh $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD)
+
+# Builds every fuzz target in build-fuzz/ and runs each for FUZZ_SECONDS (default 60): one line
+# per target with its executions, coverage and findings.
+fuzz:
+	@bash fuzz/run-fuzz.sh
 
 # Fuzzes the XML loader, parser and reader (FUZZ_SECONDS, default 600) in build-fuzz/.
 fuzz-xml:

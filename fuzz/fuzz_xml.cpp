@@ -68,7 +68,8 @@ void Edit(Tarn::XMLDocument& doc, uint8_t choice)
         return;
     doc.FindChildElement(nullptr);
     doc.SetAttribute(doc.GetCurrent(), "k", "v<&>\"");
-    const uint32_t layout = choice & (Tarn::INSERT_CDATA | Tarn::INSERT_NO_LINE_BREAKS | Tarn::INSERT_SPACE_BEFORE_SLASH);
+    const uint32_t layout =
+        choice & (Tarn::INSERT_CDATA | Tarn::INSERT_NO_LINE_BREAKS | Tarn::INSERT_SPACE_BEFORE_SLASH);
     doc.AddElement("added", (choice & 8) ? "a]]>b&c" : nullptr, layout | Tarn::INSERT_AS_CHILD);
     doc.AddElement("before", nullptr, layout | Tarn::INSERT_AS_CHILD | Tarn::INSERT_BEFORE);
     CheckIndex(doc);
@@ -96,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t options = data[1];
     const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
     Platform::SetAnsiCodePage(CODE_PAGES[mode & 7]);
-    const uint32_t flags = ((options & 1) ? Tarn::DOC_IGNORE_CASE : 0) | ((options & 2) ? Tarn::DOC_TRIM_WHITESPACE : 0) |
+    const uint32_t flags = ((options & 1) ? Tarn::DOC_IGNORE_CASE : 0) |
+                           ((options & 2) ? Tarn::DOC_TRIM_WHITESPACE : 0) |
                            ((options & 4) ? Tarn::DOC_COLLAPSE_WHITESPACE : 0);
 
     Tarn::XMLReader reader;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need, and only those missing.
 # Safe to run again: with everything present it prints one line and does nothing.
+# Groups named as arguments add what only some commands need: `fuzz` (clang and its libFuzzer
+# runtime, for `make fuzz`).
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +12,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   libpugixml-dev libtinyxml2-dev libspdlog-dev
 )
+for group in "$@"; do
+  case $group in
+  fuzz) PACKAGES+=(clang libclang-rt-dev) ;;
+  *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

@@ -142,6 +142,7 @@ bool ReplayDriver::Execute(const Command& command)
     case CommandKind::FaultNull:
     case CommandKind::FaultRaise:
     case CommandKind::FaultStack:
+    case CommandKind::FaultHeap:
         ScheduleFault(command);
         return false;
     default:
@@ -206,6 +207,9 @@ void ReplayDriver::ScheduleFault(const Command& command)
         break;
     case CommandKind::FaultStack:
         OV::RunInNextUpdate(Tarn::CauseStackOverflow);
+        break;
+    case CommandKind::FaultHeap:
+        OV::RunInNextUpdate(Tarn::CauseDoubleFree);
         break;
     default:
         OV::RunInNextUpdate([text = command.text, value = static_cast<int>(command.number)]

@@ -1,10 +1,13 @@
 // Reading replay scripts: one command per line, blank lines and # comments ignored.
 #include "ReplayScript.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 namespace Replay
 {
@@ -49,6 +52,52 @@ struct Words
         return text;
     }
 };
+
+// Reasons go to a terminal and a script may hold anything: a word of it is quoted with the bytes
+// outside printable ASCII as \xHH, and cut after ECHO_LIMIT printed characters.
+constexpr size_t ECHO_LIMIT = 80;
+
+std::string Echo(const std::string& word)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string echo = "'";
+    size_t shown = 0;
+    for (const char c : word)
+    {
+        if (shown >= ECHO_LIMIT)
+        {
+            echo += "...";
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f)
+        {
+            echo += c;
+            ++shown;
+            continue;
+        }
+        echo += {'\\', 'x', digits[byte >> 4], digits[byte & 15]};
+        shown += 4;
+    }
+    return echo + "'";
+}
+
+// Screenshots go under the output folder: a name is a relative path to a file with no ".."
+// component, whichever separator it uses (the game turns backslashes into slashes).
+bool StaysInsideOutput(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.back() == '/' || name.back() == '\\')
+        return false;
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        const size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        if (name.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
 
 std::optional<int64_t> Integer(const std::string& text)
 {
@@ -97,7 +146,7 @@ public:
             return Bare(CommandKind::Close);
         if (verb == "fault")
             return Fault();
-        return Fail("unknown command '" + verb + "'");
+        return Fail("unknown command " + Echo(verb));
     }
 
 private:
@@ -123,7 +172,7 @@ private:
     std::optional<Command> Bare(CommandKind kind)
     {
         if (w_.Count() != 1)
-            return Fail("'" + w_[0] + "' takes nothing after it");
+            return Fail(Echo(w_[0]) + " takes nothing after it");
         return Make(kind);
     }
 
@@ -133,7 +182,7 @@ private:
             return std::nullopt;
         const auto frames = Integer(w_[1]);
         if (!frames || *frames < 0)
-            return Fail("wait needs a number of frames, 0 or more, not '" + w_[1] + "'");
+            return Fail("wait needs a number of frames, 0 or more, not " + Echo(w_[1]));
         return Make(CommandKind::Wait, *frames);
     }
 
@@ -142,11 +191,11 @@ private:
         if (!HasWords(3, "key down|up NAME"))
             return std::nullopt;
         if (w_[1] != "down" && w_[1] != "up")
-            return Fail("key needs 'down' or 'up', not '" + w_[1] + "'");
+            return Fail("key needs 'down' or 'up', not " + Echo(w_[1]));
         const auto code = ReplayScript::KeyCode(w_[2]);
         if (!code)
-            return Fail("unknown key '" + w_[2] +
-                        "' (RETURN SPACE ESCAPE LEFT UP RIGHT DOWN, a letter, or a code)");
+            return Fail("unknown key " + Echo(w_[2]) +
+                        " (RETURN SPACE ESCAPE LEFT UP RIGHT DOWN, a letter, or a code)");
         return Make(w_[1] == "down" ? CommandKind::KeyDown : CommandKind::KeyUp, *code);
     }
 
@@ -171,7 +220,7 @@ private:
                 return std::nullopt;
             const auto button = MouseButtonNumber(w_[2]);
             if (!button)
-                return Fail("mouse " + action + " needs 'left' or 'right', not '" + w_[2] + "'");
+                return Fail("mouse " + action + " needs 'left' or 'right', not " + Echo(w_[2]));
             return Make(action == "down" ? CommandKind::MouseDown : CommandKind::MouseUp, *button);
         }
         if (action == "wheel")
@@ -180,10 +229,10 @@ private:
                 return std::nullopt;
             const auto steps = Integer(w_[2]);
             if (!steps || (*steps != 1 && *steps != -1))
-                return Fail("mouse wheel needs 1 or -1, not '" + w_[2] + "'");
+                return Fail("mouse wheel needs 1 or -1, not " + Echo(w_[2]));
             return Make(CommandKind::MouseWheel, *steps);
         }
-        return Fail("unknown mouse action '" + action + "'");
+        return Fail("unknown mouse action " + Echo(action));
     }
 
     std::optional<Command> CharCommand()
@@ -192,7 +241,7 @@ private:
             return std::nullopt;
         const auto code = Integer(w_[1]);
         if (!code || *code < 0 || *code > 0xFFFF)
-            return Fail("char needs a code from 0 to 65535, not '" + w_[1] + "'");
+            return Fail("char needs a code from 0 to 65535, not " + Echo(w_[1]));
         return Make(CommandKind::Char, *code);
     }
 
@@ -205,7 +254,7 @@ private:
             return w_.Count() == 2 ? std::optional<Command>(Make(CommandKind::ImeEnd))
                                    : Fail("'ime end' takes nothing after it");
         if (action != "compose" && action != "commit")
-            return Fail("unknown ime action '" + action + "'");
+            return Fail("unknown ime action " + Echo(action));
         if (w_.Count() < 3)
             return Fail("ime " + action + " needs a text");
         const CommandKind kind = action == "compose" ? CommandKind::ImeCompose : CommandKind::ImeCommit;
@@ -220,34 +269,39 @@ private:
             return Make(CommandKind::FocusLost);
         if (w_[1] == "gained")
             return Make(CommandKind::FocusGained);
-        return Fail("focus needs 'lost' or 'gained', not '" + w_[1] + "'");
+        return Fail("focus needs 'lost' or 'gained', not " + Echo(w_[1]));
     }
 
     std::optional<Command> Screenshot()
     {
         if (w_.Count() < 2)
             return Fail("screenshot needs a file name");
-        return Make(CommandKind::Screenshot, 0, 0, w_.RestFrom(1));
+        std::string name = w_.RestFrom(1);
+        if (!StaysInsideOutput(name))
+            return Fail("screenshot needs a relative path inside the output folder, not " + Echo(name));
+        return Make(CommandKind::Screenshot, 0, 0, std::move(name));
     }
 
     std::optional<Command> Fault()
     {
         if (w_.Count() < 2)
-            return Fail("expected 'fault null', 'fault raise TEXT N' or 'fault stack'");
+            return Fail("expected 'fault null', 'fault raise TEXT N', 'fault stack' or 'fault heap'");
         const std::string& kind = w_[1];
-        if (kind == "null" || kind == "stack")
+        if (kind == "null" || kind == "stack" || kind == "heap")
         {
             if (w_.Count() != 2)
                 return Fail("'fault " + kind + "' takes nothing after it");
-            return Make(kind == "null" ? CommandKind::FaultNull : CommandKind::FaultStack);
+            return Make(kind == "null"    ? CommandKind::FaultNull
+                        : kind == "stack" ? CommandKind::FaultStack
+                                          : CommandKind::FaultHeap);
         }
         if (kind != "raise")
-            return Fail("unknown fault '" + kind + "'");
+            return Fail("unknown fault " + Echo(kind));
         if (w_.Count() < 4)
             return Fail("expected 'fault raise TEXT N'");
         const auto value = Integer(w_[w_.Count() - 1]);
         if (!value || *value < INT32_MIN || *value > INT32_MAX)
-            return Fail("fault raise needs a 32-bit number last, not '" + w_[w_.Count() - 1] + "'");
+            return Fail("fault raise needs a 32-bit number last, not " + Echo(w_[w_.Count() - 1]));
         return Make(CommandKind::FaultRaise, *value, 0, w_.Span(2, w_.Count() - 1));
     }
 
@@ -274,10 +328,41 @@ std::optional<unsigned> ReplayScript::KeyCode(const std::string& name)
     return std::nullopt;
 }
 
+std::optional<std::string> ReplayScript::ReadFile(const std::filesystem::path& path, std::string& reason)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found)
+        reason = "it does not exist";
+    else if (error)
+        reason = error.message();
+    else if (fs::is_directory(status))
+        reason = "it is a folder";
+    else if (!fs::is_regular_file(status))
+        reason = "it is not a regular file";
+    else if (fs::file_size(path, error) > MAX_SCRIPT_BYTES && !error)
+        reason = "it is larger than " + std::to_string(MAX_SCRIPT_BYTES >> 20) + " MB";
+    if (!reason.empty())
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
+    if (!in || in.bad())
+    {
+        reason = "it could not be read";
+        return std::nullopt;
+    }
+    return text.str();
+}
+
 std::optional<ReplayScript> ReplayScript::Parse(const std::string& text, ParseError& error)
 {
     ReplayScript script;
-    std::istringstream lines(text);
+    // Editors may start a UTF-8 file with a byte-order mark: it is no part of the first line.
+    const std::string_view mark = "\xEF\xBB\xBF";
+    std::istringstream lines(text.starts_with(mark) ? text.substr(mark.size()) : text);
     std::string line;
     int number = 0;
     while (std::getline(lines, line))

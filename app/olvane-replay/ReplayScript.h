@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ enum class CommandKind
     FaultNull,
     FaultRaise, // text, number
     FaultStack,
+    FaultHeap, // a double free
 };
 
 struct Command
@@ -51,6 +53,13 @@ struct ParseError
 class ReplayScript
 {
 public:
+    // A script longer than this is refused unread: scripts are typed or recorded, never this large.
+    static constexpr uintmax_t MAX_SCRIPT_BYTES = 64u << 20;
+
+    // The whole file; nothing, with the reason, for anything but a readable regular file within
+    // the size limit.
+    static std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string& reason);
+
     // The commands of the whole text; the first bad line stops the reading with its reason.
     static std::optional<ReplayScript> Parse(const std::string& text, ParseError& error);
 

@@ -3,7 +3,6 @@
 #include "ReplayDriver.h"
 #include "ReplayScript.h"
 
-#include "core/Paths.h"
 #include "game/Entry.h"
 #include "game/Random.h"
 #include "log/Logger.h"
@@ -15,11 +14,9 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace
@@ -48,7 +45,8 @@ constexpr const char* HELP =
     "  state                         print the game's state as one line of key=value pairs\n"
     "  screenshot FILE               the last presented frame as PNG under --out\n"
     "  close                         the window's close box (the script ends here)\n"
-    "  fault null | fault raise TEXT N | fault stack     a fault inside the next frame's update\n"
+    "  fault null | fault raise TEXT N | fault stack | fault heap\n"
+    "                                a fault inside the next frame's update\n"
     "\n"
     "Exit status 0 when the script ran to its end and the game shut down cleanly; otherwise 1\n"
     "(2 for a bad command line or script) with the reason on one line.\n";
@@ -161,16 +159,6 @@ private:
     std::string lastError_;
 };
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The reason the run failed, empty when it did not.
 std::string Verdict(const Replay::ReplayDriver& driver, const LogWatch& log)
 {
@@ -210,9 +198,9 @@ int main(int argc, char** argv)
         std::cout << USAGE << "\n\n" << HELP;
         return 0;
     }
-    const auto text = ReadFile(options->script);
+    const auto text = Replay::ReplayScript::ReadFile(options->script, reason);
     if (!text)
-        return Refuse("cannot read the script " + options->script.string(), 2);
+        return Refuse("cannot read the script " + options->script.string() + ": " + reason, 2);
     Replay::ParseError error;
     const auto script = Replay::ReplayScript::Parse(*text, error);
     if (!script)
@@ -220,8 +208,13 @@ int main(int argc, char** argv)
 
     // The game works in its own folder (content, logs): fix the output folder first, then move
     // there before the logger starts, so that its log folder is the game's.
-    const std::filesystem::path out = std::filesystem::absolute(options->out);
-    Tarn::SetCurrentDirectory(Tarn::ModuleDirectory());
+    std::error_code unplaced;
+    const std::filesystem::path out = std::filesystem::absolute(options->out, unplaced);
+    if (unplaced)
+        return Refuse("cannot place the output folder " + options->out.string() + ": " + unplaced.message(),
+                      1);
+    if (const std::string problem = EnterGameFolder(); !problem.empty())
+        return Refuse(problem, 1);
 
     Platform::SetHeadless(true);
     Platform::ManualClock clock;

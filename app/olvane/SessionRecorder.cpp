@@ -7,7 +7,9 @@
 #include "game/Main.h"
 #include "game/NextUpdate.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -98,9 +100,21 @@ std::string SessionRecorder::Script() const
     return script;
 }
 
-bool SessionRecorder::Write(const std::string& path) const
+bool SessionRecorder::Write(const std::string& path, std::string* reason) const
 {
-    std::ofstream out(path, std::ios::binary);
-    out << Script();
-    return static_cast<bool>(out);
+    const std::string script = Script();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    int error = file ? 0 : errno;
+    bool written =
+        file && std::fwrite(script.data(), 1, script.size(), file) == script.size() && std::fflush(file) == 0;
+    if (file && !written)
+        error = errno;
+    if (file && std::fclose(file) != 0 && written)
+    {
+        written = false;
+        error = errno;
+    }
+    if (!written && reason)
+        *reason = std::strerror(error);
+    return written;
 }

@@ -18,8 +18,9 @@ public:
     void Start();
     // The script so far, closed with the wait up to the last frame.
     std::string Script() const;
-    // Writes the script; false when the file cannot be written.
-    bool Write(const std::string& path) const;
+    // Writes the script; false, with the system's reason when asked, when the file cannot be
+    // written whole (every byte is flushed and the file closed before it counts as written).
+    bool Write(const std::string& path, std::string* reason = nullptr) const;
 
 private:
     void Sample();

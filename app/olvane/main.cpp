@@ -7,6 +7,7 @@
 #include "core/WindowUtil.h"
 #include "game/Entry.h"
 #include "game/Random.h"
+#include "log/Logger.h"
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,21 +59,69 @@ void CloseAfterFramesWhenAsked()
 }
 
 // Takes "--record FILE" out of the arguments; the file as an absolute path (the game changes the
-// current directory), nothing when the switch is absent.
+// current directory), nothing when the switch is absent. An empty path when a relative file cannot
+// be made absolute (the current folder cannot be read).
 std::optional<std::filesystem::path> TakeRecordFile(std::vector<std::string>& arguments)
 {
     for (size_t i = 0; i + 1 < arguments.size(); ++i)
     {
         if (arguments[i] == "--record")
         {
-            const std::filesystem::path file = std::filesystem::absolute(arguments[i + 1]);
+            std::error_code error;
+            const std::filesystem::path file = std::filesystem::absolute(arguments[i + 1], error);
             arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i),
                             arguments.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-            return file;
+            return error ? std::filesystem::path() : file;
         }
     }
     return std::nullopt;
 }
+
+int Refuse(const std::string& reason)
+{
+    std::cerr << "olvane: " << reason << '\n';
+    return kStartFailed;
+}
+
+// The errors the game logs while it starts: the first names the cause, the last the step that
+// gave up.
+class StartErrors
+{
+public:
+    StartErrors()
+    {
+        Tarn::TarnLogger::Instance().RegisterCallback(
+            LOG_KEY, [this](int level, const std::string&, const char* message) { Take(level, message); });
+    }
+    ~StartErrors() { Tarn::TarnLogger::Instance().RemoveCallback(LOG_KEY); }
+    StartErrors(const StartErrors&) = delete;
+    StartErrors& operator=(const StartErrors&) = delete;
+
+    std::string Reason() const
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (first_.empty())
+            return "the game did not start: its window cannot be opened";
+        return "the game did not start: " + first_ + (last_ != first_ ? " ... " + last_ : std::string());
+    }
+
+private:
+    static constexpr int LOG_KEY = 701;
+
+    void Take(int level, const char* message)
+    {
+        if (level != Tarn::LOG_ERROR)
+            return;
+        std::lock_guard<std::mutex> hold(lock_);
+        if (first_.empty())
+            first_ = message;
+        last_ = message;
+    }
+
+    mutable std::mutex lock_;
+    std::string first_;
+    std::string last_;
+};
 
 } // namespace
 
@@ -79,6 +129,13 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::optional<std::filesystem::path> recordFile = TakeRecordFile(arguments);
+    if (recordFile && recordFile->empty())
+        return Refuse("cannot place the recording: the current folder cannot be read");
+    // Before anything logs: outside its own folder the game would write its Log folder into the
+    // caller's.
+    if (const std::string problem = EnterGameFolder(); !problem.empty())
+        return Refuse(problem);
+    StartErrors startErrors;
     CloseAfterFramesWhenAsked();
     // A recorded session keeps its seed, so that its replay draws the same cards.
     const uint32_t seed = Tarn::EnvironmentManager::StartSeed();
@@ -89,9 +146,13 @@ int main(int argc, char** argv)
         recorder.Start();
     }
     const int status = OlvaneEntry(CommandLineText(arguments));
-    if (recordFile && !recorder.Write(recordFile->string()))
+    if (status != 0)
+        return Refuse(startErrors.Reason());
+    std::string reason;
+    if (recordFile && !recorder.Write(recordFile->string(), &reason))
     {
-        std::cerr << "olvane: cannot write the recording " << recordFile->string() << '\n';
+        std::cerr << "olvane: cannot write the recording " << recordFile->string() << ": " << reason << '\n';
+        return 1;
     }
     return status;
 }

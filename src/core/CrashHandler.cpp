@@ -7,14 +7,11 @@
 #include "core/ThreadHooks.h"
 #include "log/Logger.h"
 #include "platform/crash/Crash.h"
+#include "platform/crash/ReserveThread.h"
 #include "platform/system/System.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <mutex>
-#include <string_view>
-#include <system_error>
-#include <thread>
 
 namespace Tarn
 {
@@ -23,25 +20,10 @@ namespace
 
 // A fault ends the process: the log writer gets this long to write out the report's lines.
 constexpr uint32_t kLastWordsMs = 200;
-constexpr size_t kRememberedRaises = 32;
 
 thread_local bool t_reporting = false;
 
-// The raises a thread has reported without a handler waiting, by text and integers.
-struct RaiseKey
-{
-    uint64_t textHash = 0;
-    uintptr_t arg1 = 0;
-    uintptr_t arg2 = 0;
-    bool operator==(const RaiseKey&) const = default;
-};
-
-struct ReportedRaises
-{
-    RaiseKey keys[kRememberedRaises] = {};
-    size_t count = 0;
-};
-thread_local ReportedRaises t_reportedRaises;
+thread_local RaiseThrottle t_raiseThrottle;
 
 uint64_t HashText(const char* text)
 {
@@ -56,33 +38,6 @@ uint64_t HashText(const char* text)
 bool IsRaise(const Platform::ExceptionPointers* pointers)
 {
     return pointers && pointers->context && pointers->context->signal == 0;
-}
-
-// True the second time the same raise comes: the first report said everything, and a raise whose
-// report leads to the same raise again (the log writer's) must not go round for ever.
-bool IsRepeatedRaise(const Platform::ExceptionRecord& record)
-{
-    RaiseKey key;
-    if (record.code == EXCEPTION_WITH_INFO && record.numberParameters >= 3)
-    {
-        key = {HashText(reinterpret_cast<const char*>(record.information[0])), record.information[1],
-               record.information[2]};
-    }
-    else
-    {
-        key = {record.code, record.numberParameters > 0 ? record.information[0] : 0, 0};
-    }
-    ReportedRaises& reported = t_reportedRaises;
-    const size_t known = std::min(reported.count, kRememberedRaises);
-    for (size_t i = 0; i < known; ++i)
-    {
-        if (reported.keys[i] == key)
-        {
-            return true;
-        }
-    }
-    reported.keys[reported.count++ % kRememberedRaises] = key;
-    return false;
 }
 
 class ReportingScope
@@ -100,18 +55,26 @@ void WriteReport(const Platform::ExceptionPointers* pointers)
     MiniDumper::Instance().WriteMiniDump(pointers);
 }
 
-// After a stack overflow the faulting thread may have little stack left for the report.
+void WriteReportTask(void* pointers)
+{
+    WriteReport(static_cast<const Platform::ExceptionPointers*>(pointers));
+}
+
+// After a stack overflow the faulting thread may have little stack left for the report. The
+// thread that writes it was started beforehand: starting one now would allocate.
 void WriteReportFromOwnThread(const Platform::ExceptionPointers* pointers)
 {
-    try
-    {
-        std::thread writer(&WriteReport, pointers);
-        writer.join();
-    }
-    catch (const std::system_error&)
+    if (!Platform::RunOnReserveThread(&WriteReportTask, const_cast<Platform::ExceptionPointers*>(pointers)))
     {
         WriteReport(pointers);
     }
+}
+
+void LogHeldBackRaises(uint32_t heldBack)
+{
+    Log(TarnLogger::Instance(), LOG_ALARM, "ALARM",
+        "%s: the raise reported above came %u more times since its last report", "Tarn::CrashFilter",
+        heldBack);
 }
 
 void FeedLogRing(int level, const std::string& category, const char* message)
@@ -127,12 +90,82 @@ void LogRestoredHandler(int signal)
 
 } // namespace
 
+// ---------------------------------------------------------------------------------------------
+// RaiseThrottle
+// ---------------------------------------------------------------------------------------------
+
+bool RaiseThrottle::ShouldReport(const Platform::ExceptionRecord& record, uint32_t& heldBack)
+{
+    uint64_t textHash = record.code;
+    uintptr_t arg1 = record.numberParameters > 0 ? record.information[0] : 0;
+    uintptr_t arg2 = 0;
+    if (record.code == EXCEPTION_WITH_INFO && record.numberParameters >= 3)
+    {
+        textHash = HashText(reinterpret_cast<const char*>(record.information[0]));
+        arg1 = record.information[1];
+        arg2 = record.information[2];
+    }
+    const uint32_t now = Platform::GetTickCount();
+    heldBack = 0;
+    Entry* entry = Find(textHash, arg1, arg2);
+    if (!entry)
+    {
+        Entry& fresh = Oldest();
+        fresh = Entry{textHash, arg1, arg2, now, 0, true};
+        return true;
+    }
+    if (now - entry->lastReportMs < RAISE_REPORT_INTERVAL_MS)
+    {
+        ++entry->heldBack;
+        return false;
+    }
+    heldBack = entry->heldBack;
+    entry->heldBack = 0;
+    entry->lastReportMs = now;
+    return true;
+}
+
+RaiseThrottle::Entry* RaiseThrottle::Find(uint64_t textHash, uintptr_t arg1, uintptr_t arg2)
+{
+    for (Entry& entry : entries_)
+    {
+        if (entry.used && entry.textHash == textHash && entry.arg1 == arg1 && entry.arg2 == arg2)
+        {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+RaiseThrottle::Entry& RaiseThrottle::Oldest()
+{
+    Entry* oldest = &entries_[0];
+    const uint32_t now = Platform::GetTickCount();
+    for (Entry& entry : entries_)
+    {
+        if (!entry.used)
+        {
+            return entry;
+        }
+        if (now - entry.lastReportMs > now - oldest->lastReportMs)
+        {
+            oldest = &entry;
+        }
+    }
+    return *oldest;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Installation and the handlers
+// ---------------------------------------------------------------------------------------------
+
 int InstallCrashFilter()
 {
     // Before the logger exists, so that its writer thread is equipped too.
     SetThreadHooks({&InstallHandlers, &Platform::PrepareThread});
     Platform::SetUnhandledFilter(&CrashFilter);
     Platform::SetHandlerRestoredNotifier(&LogRestoredHandler);
+    MiniDumper::Instance().Prepare(); // a report then has nothing left to work out
     const bool installed = Platform::InstallFaultHandlers();
     static std::once_flag ringFed;
     std::call_once(ringFed,
@@ -150,11 +183,18 @@ void InstallHandlers()
 
 int CrashFilter(const Platform::ExceptionPointers* pointers)
 {
-    if (IsRaise(pointers) && pointers->record && IsRepeatedRaise(*pointers->record))
+    uint32_t heldBack = 0;
+    if (IsRaise(pointers) && pointers->record && !t_raiseThrottle.ShouldReport(*pointers->record, heldBack))
     {
         return Platform::EXCEPTION_CONTINUE_SEARCH_RESULT;
     }
+    MiniDumper::SetRepeatsForNextReport(heldBack);
     ReportCrash(pointers);
+    MiniDumper::SetRepeatsForNextReport(0);
+    if (heldBack > 0)
+    {
+        LogHeldBackRaises(heldBack);
+    }
     if (!IsRaise(pointers))
     {
         Platform::SleepMilliseconds(kLastWordsMs);

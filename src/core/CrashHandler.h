@@ -23,7 +23,35 @@ void InstallHandlers();
 
 // Reports an exception nobody handles and returns 0: a fault then ends the process, a raise
 // (continuable) returns to its raiser. A raise repeated with the same text and integers on the
-// same thread is reported once.
+// same thread is reported the first time, then at most once a minute (RaiseThrottle).
+// Which raises of one thread are reported: the first of each (by text and integers), then at most
+// one per RAISE_REPORT_INTERVAL_MS by the installed clock, which tells how many were held back.
+class RaiseThrottle
+{
+public:
+    static constexpr uint32_t RAISE_REPORT_INTERVAL_MS = 60000;
+    static constexpr size_t REMEMBERED = 32; // the least recently reported is forgotten first
+
+    // True when the raise is to be reported now; `heldBack` then tells how many of it were not
+    // reported since its last report.
+    bool ShouldReport(const Platform::ExceptionRecord& record, uint32_t& heldBack);
+
+private:
+    struct Entry
+    {
+        uint64_t textHash = 0;
+        uintptr_t arg1 = 0;
+        uintptr_t arg2 = 0;
+        uint32_t lastReportMs = 0;
+        uint32_t heldBack = 0;
+        bool used = false;
+    };
+    Entry* Find(uint64_t textHash, uintptr_t arg1, uintptr_t arg2);
+    Entry& Oldest();
+
+    Entry entries_[REMEMBERED];
+};
+
 int CrashFilter(const Platform::ExceptionPointers* pointers);
 // Reports the exception, then throws Seh with its code.
 void SehTranslator(uint32_t code, const Platform::ExceptionPointers* pointers);

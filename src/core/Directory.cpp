@@ -49,9 +49,37 @@ bool LogCreateFailure(int error, const std::string& path)
     return false;
 }
 
-// The absolute form of any path with "." and ".." resolved; slashes count as separators too,
-// as they do for the OS.
-std::string ResolvedAbsolute(const std::string& path)
+bool LogCanonicalizeFailure(int error)
+{
+    Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s %d [%d]", "Tarn::Directory::PathCanonicalizeA",
+        kCanonicalizeMessageNumber, error);
+    return false;
+}
+
+// A relative path with "." and ".." resolved against the current folder: absolute when the folder
+// has an exact ANSI name; still relative, for the OS to resolve, when it has none (a name from
+// outside the code page); nothing when the folder cannot be read, since resolving against an
+// unknown folder would name some other place (the root's, for one).
+std::optional<std::string> AgainstCurrentFolder(const std::string& relative)
+{
+    std::string current;
+    switch (Platform::ReadCurrentDir(current))
+    {
+    case Platform::CurrentDirState::Named:
+        return Platform::CanonicalizePath(current + "\\" + relative);
+    case Platform::CurrentDirState::Unnamed:
+    {
+        const std::string canonical = Platform::CanonicalizePath(relative);
+        return canonical.empty() ? std::string(".") : canonical;
+    }
+    case Platform::CurrentDirState::Unreadable:
+        break;
+    }
+    return std::nullopt;
+}
+
+// Any path with "." and ".." resolved, slashes counted as separators too, as they are for the OS.
+std::optional<std::string> Resolved(const std::string& path)
 {
     std::string normalised = path;
     for (size_t i = 0; i < normalised.size(); ++i)
@@ -61,9 +89,9 @@ std::string ResolvedAbsolute(const std::string& path)
         else if (normalised[i] == '/')
             normalised[i] = '\\';
     }
-    if (normalised.empty() || normalised.front() != '\\')
-        normalised = CurrentDirectory() + "\\" + normalised;
-    return Platform::CanonicalizePath(normalised);
+    if (!normalised.empty() && normalised.front() == '\\')
+        return Platform::CanonicalizePath(normalised);
+    return AgainstCurrentFolder(normalised);
 }
 
 } // namespace
@@ -72,11 +100,13 @@ std::string PathCanonicalizeA(const std::string& path)
 {
     if (path.empty() || path.front() != '.')
         return path;
-    std::string canonical = Platform::CanonicalizePath(CurrentDirectory() + "\\" + path);
-    if (canonical.empty())
-        Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s %d [%d]", "Tarn::Directory::PathCanonicalizeA",
-            kCanonicalizeMessageNumber, Platform::LastErrorNumber());
-    return canonical;
+    const std::optional<std::string> canonical = AgainstCurrentFolder(path);
+    if (!canonical)
+    {
+        LogCanonicalizeFailure(Platform::LastErrorNumber());
+        return {};
+    }
+    return *canonical;
 }
 
 bool CreateDirectoryA(const std::string& path)
@@ -118,7 +148,12 @@ bool FileExists(const std::string& path)
 
 bool IsRoot(const std::string& path)
 {
-    return !path.empty() && ResolvedAbsolute(path).find_first_not_of('\\') == std::string::npos;
+    if (path.empty())
+        return false;
+    const std::optional<std::string> resolved = Resolved(path);
+    const bool textualRoot =
+        resolved && !resolved->empty() && resolved->find_first_not_of('\\') == std::string::npos;
+    return textualRoot || Platform::IsFileSystemRoot(path);
 }
 
 bool Delete(const std::string& path)
@@ -130,7 +165,10 @@ bool Delete(const std::string& path)
         return false;
     }
     // The folder checked above is the one deleted: no ".." left for the OS to resolve through links.
-    return Platform::DeleteTree(ResolvedAbsolute(path));
+    const std::optional<std::string> full = Resolved(path);
+    if (!full)
+        return LogCanonicalizeFailure(Platform::LastErrorNumber());
+    return Platform::DeleteTree(*full);
 }
 
 } // namespace Tarn::Directory

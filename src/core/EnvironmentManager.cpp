@@ -2,7 +2,6 @@
 #include "core/EnvironmentManager.h"
 
 #include "core/CrashHandler.h"
-#include "core/Paths.h"
 #include "log/Logger.h"
 #include "platform/system/System.h"
 
@@ -23,7 +22,9 @@ std::optional<uint32_t>& FixedSeed()
 
 EnvironmentManager::EnvironmentManager(const std::string& name, const std::string& commandLine) : name_(name)
 {
-    SetCurrentDirectory(ModuleDirectory());
+    // Through the OS's own name of the folder: its ANSI form may not name it (a character outside
+    // the code page, a backslash inside a name).
+    inOwnFolder_ = Platform::EnterExecutableFolder();
     InstallCrashHandling();
     std::srand(StartSeed());
     commandLineInfo_ = CommandLineInfo::Parse(commandLine);
@@ -36,13 +37,11 @@ EnvironmentManager::~EnvironmentManager()
     environment_.Reset();
 }
 
-void EnvironmentManager::Start(EnvironmentInterface* environment)
+bool EnvironmentManager::Start(EnvironmentInterface* environment)
 {
     environment_.Reset(environment);
-    if (environment)
-    {
-        environment->Create();
-    }
+    // Outside its own folder the application would read and write the caller's files.
+    return environment && inOwnFolder_ && environment->Create();
 }
 
 void EnvironmentManager::Run()

@@ -26,8 +26,11 @@ public:
     virtual void Destructer() = 0;
 
     // Takes ownership of the environment (replacing any earlier one) and creates it; returns when
-    // the application has ended or failed to start.
-    void Start(EnvironmentInterface* environment);
+    // the application has ended (true) or failed to start (false: no environment, the executable's
+    // folder could not be entered, or the environment's Create failed).
+    bool Start(EnvironmentInterface* environment);
+    // Whether construction entered the executable's folder.
+    bool IsInOwnFolder() const { return inOwnFolder_; }
     // Raises the running flag and runs the environment's main loop until the flag drops.
     void Run();
     void Stop();
@@ -46,6 +49,7 @@ protected:
     std::string name_;
     std::atomic<int32_t> running_{0};
     OwnedPtr<EnvironmentInterface> environment_;
+    bool inOwnFolder_ = false;
 
 private:
     static void InstallCrashHandling();

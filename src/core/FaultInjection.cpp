@@ -3,6 +3,9 @@
 #include "core/FaultInjection.h"
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
 
 namespace Tarn
 {
@@ -14,6 +17,7 @@ volatile int g_one = 1;
 volatile int g_zero = 0;
 // Deep enough to exhaust any stack; the bound only keeps the recursion from looking endless.
 volatile size_t g_depthLimit = static_cast<size_t>(-1);
+volatile size_t g_reached = 0;
 
 __attribute__((noinline)) size_t Descend(size_t depth)
 {
@@ -24,6 +28,18 @@ __attribute__((noinline)) size_t Descend(size_t depth)
         return depth;
     }
     return Descend(depth + 1) + static_cast<size_t>(frame[0]);
+}
+
+// Larger than the allocator's per-thread caches hold, so that freeing it takes the arena's lock.
+constexpr size_t kUncachedBlock = 4096;
+
+std::FILE* g_standardError = nullptr;
+
+ssize_t FaultingWrite(void*, const char*, size_t)
+{
+    stderr = g_standardError; // for whatever runs after the fault
+    *g_nowhere = 1;
+    return 0;
 }
 
 } // namespace
@@ -60,7 +76,7 @@ void CauseNullDereference()
 
 void CauseStackOverflow()
 {
-    Descend(0);
+    g_reached = Descend(0); // kept as a call (not a jump), so that reports show where it began
 }
 
 void CauseDivideByZero()
@@ -73,6 +89,30 @@ void CausePureCall()
 {
     FaultPureBase* volatile object = new FaultPureDerived;
     delete object;
+}
+
+void CauseDoubleFree()
+{
+    void* volatile block = std::malloc(kUncachedBlock);
+    void* volatile neighbour = std::malloc(kUncachedBlock); // keeps the block off the heap's top
+    std::free(block);
+    std::free(block);
+    std::free(neighbour);
+}
+
+void CauseFaultInsideAllocator()
+{
+    static const cookie_io_functions_t kFaulting{nullptr, &FaultingWrite, nullptr, nullptr};
+    std::FILE* faulting = fopencookie(nullptr, "w", kFaulting);
+    if (!faulting)
+    {
+        return;
+    }
+    std::setvbuf(faulting, nullptr, _IONBF, 0); // every print writes at once, inside the lock
+    g_standardError = stderr;
+    stderr = faulting;
+    malloc_stats();
+    stderr = g_standardError;
 }
 
 } // namespace Tarn

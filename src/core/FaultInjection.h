@@ -10,5 +10,10 @@ void CauseStackOverflow();
 void CauseDivideByZero();
 // Calls a pure virtual function through an object under construction.
 void CausePureCall();
+// Frees a block twice: the allocator finds it out while it holds its lock and aborts.
+void CauseDoubleFree();
+// Faults while the allocator holds its lock (the allocator's statistics go to a stream whose
+// writing faults), as heap corruption makes it fault inside malloc.
+void CauseFaultInsideAllocator();
 
 } // namespace Tarn

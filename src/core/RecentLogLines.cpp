@@ -22,11 +22,18 @@ RecentLogLines& RecentLogLines::Instance()
 
 void RecentLogLines::Add(int level, const std::string& category, const char* message)
 {
+    char text[LINE_ROOM];
+    std::snprintf(text, LINE_ROOM, "[%d:%s] %s", level, category.c_str(), message ? message : "");
     const uint64_t number = next_.fetch_add(1);
     Slot& slot = slots_[number % LINES];
-    slot.sequence.store(kWriting, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    std::snprintf(slot.text, LINE_ROOM, "[%d:%s] %s", level, category.c_str(), message ? message : "");
+    // An acquire exchange: the words written below cannot become visible before the mark.
+    slot.sequence.exchange(kWriting, std::memory_order_acquire);
+    for (size_t i = 0; i < WORDS; ++i)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, text + i * sizeof word, sizeof word);
+        slot.words[i].store(word, std::memory_order_relaxed);
+    }
     slot.sequence.store(number, std::memory_order_release);
 }
 
@@ -42,9 +49,13 @@ void RecentLogLines::ForEach(Visitor visit, void* user) const
             continue;
         }
         char copy[LINE_ROOM];
-        std::memcpy(copy, slot.text, LINE_ROOM);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (slot.sequence.load(std::memory_order_relaxed) == number)
+        for (size_t i = 0; i < WORDS; ++i)
+        {
+            const uint64_t word = slot.words[i].load(std::memory_order_relaxed);
+            std::memcpy(copy + i * sizeof word, &word, sizeof word);
+        }
+        // A release read-modify-write: the copies above cannot move after this second look.
+        if (slot.sequence.fetch_add(0, std::memory_order_acq_rel) == number)
         {
             copy[LINE_ROOM - 1] = '\0';
             visit(user, copy);

@@ -26,10 +26,13 @@ public:
     void ForEach(Visitor visit, void* user) const;
 
 private:
+    // The text is kept in atomic words: a reader may copy a slot while a writer fills it, and
+    // then sees the number change and skips the line (no fences: ThreadSanitizer checks this).
+    static constexpr size_t WORDS = LINE_ROOM / sizeof(uint64_t);
     struct Slot
     {
-        std::atomic<uint64_t> sequence{UINT64_MAX}; // the number of the line it holds
-        char text[LINE_ROOM] = {};
+        mutable std::atomic<uint64_t> sequence{UINT64_MAX}; // the number of the line it holds
+        std::atomic<uint64_t> words[WORDS] = {};
     };
 
     std::atomic<uint64_t> next_{0};

@@ -4,6 +4,7 @@
 #include "core/WindowUtil.h"
 #include "game/Main.h"
 #include "ime/ImeDispatchers.h"
+#include "platform/system/System.h"
 #include "view/EnvironmentDirectX.h"
 
 #include <memory>
@@ -13,14 +14,29 @@ int OlvaneEntry(const std::string& commandLine)
     const std::string name = "Olvane";
     if (!Tarn::WindowUtil::RegisterWindowClass(0, name))
     {
-        return 0;
+        return kStartFailed;
     }
     // The renderer built with Main registers the input dispatchers: the IME ones must be known by then.
     InstallImeSupport();
     const Tarn::WindowRect rect{0, 0, 1024, 768};
     auto application = std::make_unique<Main>(name, commandLine);
     // Start returns once the main loop has ended or the start-up has failed.
-    application->Start(new TarnView::EnvironmentDirectX(rect, name));
+    const bool ran = application->Start(new TarnView::EnvironmentDirectX(rect, name));
     application.reset();
-    return 0;
+    return ran ? 0 : kStartFailed;
+}
+
+std::string EnterGameFolder()
+{
+    if (Platform::EnterExecutableFolder())
+    {
+        return {};
+    }
+    const int error = Platform::LastErrorNumber();
+    const std::string folder = Platform::ExecutableFolderOsPath();
+    if (folder.empty())
+    {
+        return "cannot find the game's folder: " + Platform::ErrorText(error);
+    }
+    return "cannot enter the game's folder " + folder + ": " + Platform::ErrorText(error);
 }

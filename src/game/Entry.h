@@ -3,5 +3,14 @@
 
 #include <string>
 
-// Runs the game with the command line (without the program name) and returns the exit code, 0.
+// The exit code of a game that could not start (its window class, folder, window, device, font or
+// tables); the failing step logs why, except for the window class and the folder.
+constexpr int kStartFailed = 1;
+
+// Runs the game with the command line (without the program name) and returns the exit code: 0 once
+// the game has run and shut down, kStartFailed when it could not start.
 int OlvaneEntry(const std::string& commandLine);
+
+// Makes the game's folder (its executable's, through the OS's own name of it) the current folder,
+// which the game's relative paths start from. Empty when done, else the reason on one line.
+std::string EnterGameFolder();

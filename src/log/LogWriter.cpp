@@ -6,6 +6,7 @@
 #include "core/Seh.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Tarn
 {
@@ -16,8 +17,12 @@ namespace
 constexpr uint64_t kFlushEvery = 4096;
 // How long an idle writer sleeps when no producer wakes it (new records always do).
 constexpr uint32_t kIdleWaitMs = 100;
-// A file that failed to open is not tried again for this long: each try logs a line of its own.
-constexpr uint32_t kRetryOpenMs = 5000;
+// After this long without records the lines held back as repeats are summed up.
+constexpr uint32_t kQuietEndsRepeatsMs = 1000;
+// After a failed open a level's files wait this long before the next try, twice as long after
+// each further failure, up to the longest wait: each try logs a line of its own.
+constexpr uint32_t kFirstRetryMs = 5000;
+constexpr uint32_t kLongestRetryMs = 60000;
 // Records kept for reuse, their message room, and the largest message room worth keeping.
 constexpr size_t kDefaultPoolLimit = 16384;
 constexpr size_t kMessageRoom = 128;
@@ -42,6 +47,21 @@ bool SamePeriod(const Platform::LocalTime& a, const Platform::LocalTime& b, int 
         return sameMinute && a.second == b.second && a.milliseconds == b.milliseconds;
     }
 }
+
+// Set on a thread while it writes records (see LogWriter::IsWritingOnThisThread).
+thread_local bool t_writingLog = false;
+
+class WritingScope
+{
+public:
+    WritingScope() : previous_(t_writingLog) { t_writingLog = true; }
+    ~WritingScope() { t_writingLog = previous_; }
+    WritingScope(const WritingScope&) = delete;
+    WritingScope& operator=(const WritingScope&) = delete;
+
+private:
+    bool previous_;
+};
 
 std::string FailureText(int error)
 {
@@ -84,20 +104,21 @@ bool LogFileInfo::MakePath(const Platform::LocalTime& t, std::string& path) cons
     switch (period_)
     {
     case LOG_PERIOD_RECORD:
-        length = std::snprintf(buffer, sizeof buffer, "%s\\%s_%04d%02d%02d_%02d%02d%02d_%03d.%s", folder, module,
-                               t.year, t.month, t.day, t.hour, t.minute, t.second, t.milliseconds, level);
+        length =
+            std::snprintf(buffer, sizeof buffer, "%s\\%s_%04d%02d%02d_%02d%02d%02d_%03d.%s", folder, module,
+                          t.year, t.month, t.day, t.hour, t.minute, t.second, t.milliseconds, level);
         break;
     case LOG_PERIOD_MINUTE:
-        length = std::snprintf(buffer, sizeof buffer, "%s\\%s_%04d%02d%02d_%02d%02d.%s", folder, module, t.year,
-                               t.month, t.day, t.hour, t.minute, level);
+        length = std::snprintf(buffer, sizeof buffer, "%s\\%s_%04d%02d%02d_%02d%02d.%s", folder, module,
+                               t.year, t.month, t.day, t.hour, t.minute, level);
         break;
     case LOG_PERIOD_HOUR:
         length = std::snprintf(buffer, sizeof buffer, "%s\\%s_%04d%02d%02d_%02d.%s", folder, module, t.year,
                                t.month, t.day, t.hour, level);
         break;
     case LOG_PERIOD_DAY:
-        length = std::snprintf(buffer, sizeof buffer, "%s\\%s_%04d%02d%02d.%s", folder, module, t.year, t.month,
-                               t.day, level);
+        length = std::snprintf(buffer, sizeof buffer, "%s\\%s_%04d%02d%02d.%s", folder, module, t.year,
+                               t.month, t.day, level);
         break;
     default:
         break;
@@ -118,6 +139,7 @@ bool LogFileInfo::Open(const Platform::LocalTime& time)
         return true;
     }
     Close();
+    openTried_ = false;
     std::string path;
     if (!MakePath(time, path))
     {
@@ -144,31 +166,44 @@ bool LogFileInfo::Open(const Platform::LocalTime& time)
 
 bool LogFileInfo::OpenPath(const std::string& path)
 {
-    if (RecentlyFailed(path))
+    // Whatever the path: with one file per record or per minute each record has a new one.
+    if (IsBackingOff())
     {
         return false;
     }
+    openTried_ = true;
     file_ = FileUtil::Open(path);
     if (!file_)
     {
-        return Fail(path, Platform::LastErrorNumber());
+        const int error = Platform::LastErrorNumber();
+        BackOff();
+        return Fail(path, error);
     }
     currentPath_ = path;
-    failedPath_.clear();
+    ClearFailure();
     return true;
 }
 
-bool LogFileInfo::RecentlyFailed(const std::string& path) const
+bool LogFileInfo::IsBackingOff() const
 {
-    return path == failedPath_ && Platform::GetTickCount() - failedTick_ < kRetryOpenMs;
+    return retryDelayMs_ != 0 && static_cast<int32_t>(Platform::GetTickCount() - retryTick_) < 0;
+}
+
+void LogFileInfo::BackOff()
+{
+    retryDelayMs_ = retryDelayMs_ == 0 ? kFirstRetryMs : std::min(retryDelayMs_ * 2, kLongestRetryMs);
+    retryTick_ = Platform::GetTickCount() + retryDelayMs_;
+}
+
+void LogFileInfo::ClearFailure()
+{
+    failedPath_.clear();
+    retryDelayMs_ = 0;
+    reportedKey_.clear();
 }
 
 bool LogFileInfo::Fail(const std::string& path, int error)
 {
-    if (path != failedPath_ || error != failedError_)
-    {
-        failedTick_ = Platform::GetTickCount();
-    }
     failedPath_ = path;
     failedError_ = error;
     return false;
@@ -244,17 +279,40 @@ LogWriter::LogWriter() : poolLimit_(kDefaultPoolLimit)
 
 LogWriter::~LogWriter()
 {
+    Shutdown();
+    for (LOG_DATA* record : pool_)
+    {
+        delete record;
+    }
+}
+
+void LogWriter::Shutdown()
+{
     if (IsAttached() && !IsCallerTheThread())
     {
         Stop();
         Join();
     }
     ReleaseHandle(); // from here on Enqueue refuses records
+    WritingScope writing;
     Drain();
-    for (LOG_DATA* record : pool_)
-    {
-        delete record;
-    }
+    repeats_.EndSecond([this](const LOG_DATA& summary) { WriteToFile(summary); });
+    CloseFiles();
+}
+
+bool LogWriter::IsWritingOnThisThread()
+{
+    return t_writingLog;
+}
+
+void LogWriter::OnBegin()
+{
+    t_writingLog = true;
+}
+
+bool LogWriter::IsIdle()
+{
+    return sleeping_.load() && queue_.IsEmpty();
 }
 
 namespace
@@ -389,6 +447,15 @@ bool LogWriter::Enqueue(LOG_DATA* record)
 
 bool LogWriter::Write(LOG_DATA& record)
 {
+    if (!repeats_.Admit(record, [this](const LOG_DATA& summary) { WriteToFile(summary); }))
+    {
+        return true; // counted, and summed up when its second ends
+    }
+    return WriteToFile(record);
+}
+
+bool LogWriter::WriteToFile(const LOG_DATA& record)
+{
     const auto found = files_.find(record.level);
     if (found == files_.end())
     {
@@ -401,11 +468,61 @@ bool LogWriter::Write(LOG_DATA& record)
     {
         FinishFile(info);
     }
-    if (!info.Write(record))
+    if (info.Write(record))
+    {
+        return true;
+    }
+    if (info.OpenWasTried() && MoveToFallbackFolder(record))
+    {
+        return WriteToFile(record);
+    }
+    // A record held back until the retry time was reported with the failure before it.
+    if (info.OpenWasTried() || !info.IsBackingOff())
     {
         ReportFailure(info, "Tarn::LogFileInfo::Open", info.FailedPath(), info.FailedError());
-        Drop(1);
+    }
+    Drop(1);
+    return false;
+}
+
+// A folder that exists but takes no files (read-only, another user's, replaced by a file or a
+// dangling link) loses no more records once the fallback folder is in use.
+bool LogWriter::MoveToFallbackFolder(const LOG_DATA& failed)
+{
+    if (fallback_.empty() || fallback_ == folder_)
+    {
         return false;
+    }
+    const std::string fallback = std::exchange(fallback_, std::string());
+    if (!Directory::CreateDirectoryA(fallback))
+    {
+        return false;
+    }
+    const std::string previous = folder_;
+    const int error = files_.at(failed.level).FailedError();
+    CloseFiles();
+    folder_ = fallback;
+    for (auto& [level, info] : files_)
+    {
+        info.ClearFailure();
+    }
+    char text[2 * LOG_PATH_BUFFER + 256];
+    std::snprintf(text, sizeof text, "%s Log folder [%s] cannot be written (%s), logging to [%s]",
+                  "Tarn::LogWriter::Write", previous.c_str(), FailureText(error).c_str(), folder_.c_str());
+    std::fprintf(stderr, "%s\n", text);
+    if (reporter_)
+    {
+        reporter_(LOG_ALARM, "ALARM", text);
+    }
+    if (files_.count(LOG_ALARM))
+    {
+        LOG_DATA notice;
+        notice.flags = LOG_FLAG_ON | LOG_FLAG_TIME_PREFIX;
+        notice.level = LOG_ALARM;
+        notice.category = "ALARM";
+        notice.message = text;
+        notice.time = failed.time;
+        WriteToFile(notice);
     }
     return true;
 }
@@ -444,6 +561,7 @@ void LogWriter::Run()
 
 void LogWriter::Drain()
 {
+    WritingScope writing;
     LOG_DATA* record = nullptr;
     uint64_t written = 0;
     while (queue_.Pop(record))
@@ -457,15 +575,33 @@ void LogWriter::Drain()
     }
     ReturnRecycled();
     CloseFiles();
+    if (written > 0)
+    {
+        quietWaits_ = 0;
+    }
+}
+
+// Lines held back are summed up after a second without records too, not only when a record of a
+// later second comes. The writer does not read the clock for it: a clock a test installs may be
+// gone by then, and the global logger's writer outlives every test.
+void LogWriter::EndRepeatsWhenQuiet()
+{
+    if (++quietWaits_ * kIdleWaitMs < kQuietEndsRepeatsMs)
+    {
+        return;
+    }
+    quietWaits_ = 0;
+    repeats_.EndSecond([this](const LOG_DATA& summary) { WriteToFile(summary); });
+    CloseFiles();
 }
 
 void LogWriter::WaitForRecords()
 {
     // A producer that pushes after the emptiness test sees the flag and wakes us.
     sleeping_.store(true);
-    if (queue_.IsEmpty())
+    if (queue_.IsEmpty() && recordsArrived_.Wait(kIdleWaitMs) == WAIT_TIMED_OUT)
     {
-        recordsArrived_.Wait(kIdleWaitMs);
+        EndRepeatsWhenQuiet();
     }
     sleeping_.store(false);
 }
@@ -516,8 +652,8 @@ void LogWriter::ReportFailure(LogFileInfo& info, const char* operation, const st
         return;
     }
     char text[LOG_PATH_BUFFER + 256];
-    std::snprintf(text, sizeof text, "%s Failed. Path[%s] Period[%d] (%s); its records are dropped.", operation,
-                  path.c_str(), info.Period(), FailureText(error).c_str());
+    std::snprintf(text, sizeof text, "%s Failed. Path[%s] Period[%d] (%s); its records are dropped.",
+                  operation, path.c_str(), info.Period(), FailureText(error).c_str());
     std::fprintf(stderr, "%s\n", text);
     if (reporter_)
     {

@@ -5,6 +5,7 @@
 #include "core/DoubleQueue.h"
 #include "core/Singleton.h"
 #include "core/Thread.h"
+#include "log/LogRepeats.h"
 #include "log/Logger.h"
 #include "platform/system/System.h"
 
@@ -29,8 +30,7 @@ struct LOG_DATA
     Platform::LocalTime time; // of the log call
 };
 
-template <>
-struct QueueNames<LOG_DATA*>
+template <> struct QueueNames<LOG_DATA*>
 {
     static constexpr const char* front = "Tarn::Queue<struct Tarn::LOG_DATA *>::Front";
     static constexpr const char* pop = "Tarn::Queue<struct Tarn::LOG_DATA *>::Pop";
@@ -64,7 +64,8 @@ public:
     bool MakePath(const Platform::LocalTime& time, std::string& path) const;
 
     // Makes the file of that time the open one (kept when it already is). False when it cannot
-    // be opened; FailedPath and FailedError then say why.
+    // be opened; FailedPath and FailedError then say why. After a failed open no file of this
+    // level is tried again until a retry time that moves further off with every failure.
     bool Open(const Platform::LocalTime& time);
     // Appends one line to the record's file (not yet flushed).
     bool Write(const LOG_DATA& record);
@@ -80,13 +81,19 @@ public:
     uint64_t Unflushed() const { return unflushed_; }
     const std::string& FailedPath() const { return failedPath_; }
     int FailedError() const { return failedError_; }
+    // The last failure was an open that was tried (not a record held back until the retry time,
+    // nor a path that could not be made).
+    bool OpenWasTried() const { return openTried_; }
+    bool IsBackingOff() const;
+    // Forgets the failures: the next record tries its file at once (a new folder).
+    void ClearFailure();
 
     // False when this failure (operation and path) was reported already: once per file.
     bool MarkReported(const std::string& key);
 
 private:
     bool OpenPath(const std::string& path);
-    bool RecentlyFailed(const std::string& path) const;
+    void BackOff();
     bool Fail(const std::string& path, int error);
 
     std::string moduleName_;
@@ -99,7 +106,9 @@ private:
     uint64_t unflushed_ = 0;
     std::string failedPath_;
     int failedError_ = 0;
-    uint32_t failedTick_ = 0;
+    bool openTried_ = false;
+    uint32_t retryDelayMs_ = 0; // 0 while opens succeed
+    uint32_t retryTick_ = 0;
     std::string reportedKey_;
 };
 
@@ -126,6 +135,10 @@ public:
     bool Write(LOG_DATA& record);
     // Creates the folder and, only then, uses it. Call before Start.
     bool SetFolder(const std::string& path);
+    // The folder the writer moves to, once, when a file cannot be opened in its folder (created
+    // then). Call before Start.
+    void SetFallbackFolder(const std::string& path) { fallback_ = path; }
+    // Read it while the thread is not running: the thread moves to the fallback folder.
     const std::string& Folder() const { return folder_; }
 
     // Closes every open log file.
@@ -133,6 +146,17 @@ public:
     void Stop() override;
     // Writes everything queued, then waits for more (or the stop signal).
     void Run() override;
+    void OnBegin() override;
+    // Stops and joins the thread, refuses further records and writes out what is queued
+    // (again harmless). The destructor does it too.
+    void Shutdown();
+
+    // True on a thread while it writes log records: what such a thread logs (a file that cannot
+    // be opened, a fault) reaches the callbacks but never a writer's queue, where writing it
+    // could fail again and log again without end.
+    static bool IsWritingOnThisThread();
+    // Waiting for records with none queued.
+    bool IsIdle();
 
     // Records that could not be written (file not opened or not flushed).
     uint64_t DroppedRecords() const { return dropped_.load(); }
@@ -141,6 +165,9 @@ public:
 
 private:
     void Drain();
+    bool WriteToFile(const LOG_DATA& record);
+    bool MoveToFallbackFolder(const LOG_DATA& failed);
+    void EndRepeatsWhenQuiet();
     void WaitForRecords();
     void FlushFiles();
     void CloseFiles();
@@ -153,6 +180,9 @@ private:
 
     std::map<int, LogFileInfo> files_;
     std::string folder_;
+    std::string fallback_;
+    LogRepeatFilter repeats_;
+    uint32_t quietWaits_ = 0; // idle waits in a row that no record ended
     DoubleQueue<LOG_DATA*> queue_;
     Event recordsArrived_;
     std::atomic<bool> sleeping_{false};

@@ -39,20 +39,21 @@ void WriteDebugOutput(int level, const std::string& category, const char* messag
 
 Logger::Logger() : writer_(std::make_unique<LogWriter>())
 {
-    writer_->SetFailureReporter(
-        [this](int level, const std::string& category, const char* message)
-        { RunCallbacks(level, category, message); });
+    writer_->SetFailureReporter([this](int level, const std::string& category, const char* message)
+                                { RunCallbacks(level, category, message); });
 }
 
 Logger::~Logger()
 {
+    // The writer thread reads the levels and runs the callbacks (its failure reports, and the
+    // global logger's own calls) until it has ended and what is still queued is written.
+    writer_->Shutdown();
     {
         std::unique_lock<std::shared_mutex> hold(callbacksLock_);
         callbacks_.clear();
         callbackCount_.store(0);
     }
     levels_.clear();
-    writer_.reset(); // stops the thread and writes out what is still queued
 }
 
 bool Logger::Add(const LogState& state, int level, int period)
@@ -78,7 +79,7 @@ bool Logger::WriteFile(const char* message, int level, const std::string& catego
             static_cast<unsigned>(level));
         return false;
     }
-    if (!(state->flags & LOG_FLAG_ON))
+    if (!(state->flags & LOG_FLAG_ON) || LogWriter::IsWritingOnThisThread())
     {
         return false;
     }
@@ -215,17 +216,15 @@ void TarnLogger::UseUserStateFolderOnly()
 
 std::string UseLogFolder(LogWriter& writer, const std::string& primary, const std::string& userStateDir)
 {
+    const std::string fallback = userStateDir.empty() ? std::string() : userStateDir + "\\olvane\\Log\\";
     if (!primary.empty() && writer.SetFolder(primary))
     {
+        writer.SetFallbackFolder(fallback); // for a folder that exists but takes no files
         return primary;
     }
-    if (!userStateDir.empty())
+    if (!fallback.empty() && writer.SetFolder(fallback))
     {
-        const std::string fallback = userStateDir + "\\olvane\\Log\\";
-        if (writer.SetFolder(fallback))
-        {
-            return fallback;
-        }
+        return fallback;
     }
     return {};
 }

@@ -86,7 +86,8 @@ private:
 
 // Sets the writer's folder to the first of these that can be created: the primary folder, then
 // userStateDir + "\olvane\Log\" (each skipped when empty). Returns the folder used,
-// empty when neither could be created.
+// empty when neither could be created. With the primary folder in use, the other one is where the
+// writer moves when no file can be opened in it.
 std::string UseLogFolder(LogWriter& writer, const std::string& primary, const std::string& userStateDir);
 
 // The debugger-output line: "YYYY-MM-DD hh:mm:ss [level:category] message\n" (local time now).

@@ -3,7 +3,9 @@
 
 #include "core/EnvironmentManager.h"
 #include "core/Seh.h"
+#include "log/Logger.h"
 #include "platform/crash/Crash.h"
+#include "platform/window/Window.h"
 
 namespace TarnView
 {
@@ -28,6 +30,9 @@ bool EnvironmentDirectX::Create()
         Tarn::WindowUtil::CreateMainWindow(Platform::GetModuleHandle(), Manager().GetName(), name_, rect_);
     if (!window_)
     {
+        if (const std::string why = Platform::VideoStartFailure(); !why.empty())
+            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s %s",
+                      "TarnView::EnvironmentDirectX::Create", why.c_str());
         Manager().Stop();
         return false;
     }
@@ -60,6 +65,10 @@ void EnvironmentDirectX::Loop()
             // restored here: the fault handler runs on a stack of its own.
         }
     }
+    if (Platform::DisplayConnectionLost())
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+                  "%s the connection to the display %s was lost", "TarnView::EnvironmentDirectX::Loop",
+                  Platform::ConfiguredDisplay().c_str());
     Destroy();
 }
 

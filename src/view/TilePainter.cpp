@@ -19,12 +19,12 @@ bool TilePainter::IsOutside(int32_t xOffset, int32_t yOffset) const
 void TilePainter::SetSprite(Sprite2D* sprite)
 {
     sprite_ = sprite;
-    missingLayerLogged_ = false;
+    refusalLogged_ = false;
 }
 
 void TilePainter::Paint()
 {
-    if (!HasTileLayer())
+    if (!CanPaint())
     {
         return;
     }
@@ -34,7 +34,7 @@ void TilePainter::Paint()
 
 void TilePainter::ForEachCell(const std::function<void(const Point&)>& visit) const
 {
-    if (!sprite_)
+    if (!HasTileSize())
     {
         return;
     }
@@ -58,23 +58,36 @@ void TilePainter::ForEachCell(const std::function<void(const Point&)>& visit) co
     }
 }
 
-bool TilePainter::HasTileLayer()
+// The tile's size is that of the first frame of layer 0.
+bool TilePainter::HasTileSize() const
+{
+    return sprite_ && sprite_->GetFrameCount(0) > 0;
+}
+
+// Paint runs every frame: a sprite it cannot paint is reported once, not once a frame.
+bool TilePainter::CanPaint()
 {
     if (!sprite_)
     {
         return false;
     }
-    if (sprite_->GetLayerCount() > TILE_LAYER)
+    const bool hasLayer = sprite_->GetLayerCount() > TILE_LAYER;
+    if (hasLayer && HasTileSize())
     {
         return true;
     }
-    if (!missingLayerLogged_)
+    if (!refusalLogged_)
     {
-        missingLayerLogged_ = true;
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                  "%s The sprite has %u layers, the tile is layer %u. Nothing is painted.",
-                  "TarnView::TilePainter::Paint", static_cast<unsigned>(sprite_->GetLayerCount()),
-                  static_cast<unsigned>(TILE_LAYER));
+        refusalLogged_ = true;
+        if (!hasLayer)
+            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+                      "%s The sprite has %u layers, the tile is layer %u. Nothing is painted.",
+                      "TarnView::TilePainter::Paint", static_cast<unsigned>(sprite_->GetLayerCount()),
+                      static_cast<unsigned>(TILE_LAYER));
+        else
+            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+                      "%s The sprite's layer 0 has no frame to give the tile's size. Nothing is painted.",
+                      "TarnView::TilePainter::Paint");
     }
     return false;
 }

@@ -29,10 +29,11 @@ public:
 
     // The sprite to paint from, not owned.
     void SetSprite(Sprite2D* sprite);
-    // Draws every cell that is not outside. A sprite without the tile layer paints nothing and
-    // says so once.
+    // Draws every cell that is not outside. A sprite without the tile layer, or without a frame
+    // in layer 0 (which gives the tile's size), paints nothing and says so once.
     void Paint();
-    // The screen point of every cell Paint draws, in painting order (column by column).
+    // The screen point of every cell Paint draws, in painting order (column by column); none
+    // without a tile size.
     void ForEachCell(const std::function<void(const Point&)>& visit) const;
 
 protected:
@@ -42,9 +43,10 @@ protected:
     Rect clip_;
 
 private:
-    bool HasTileLayer();
+    bool HasTileSize() const;
+    bool CanPaint();
 
-    bool missingLayerLogged_ = false;
+    bool refusalLogged_ = false;
 };
 
 } // namespace TarnView

@@ -68,6 +68,16 @@ protected:
         return lines;
     }
 
+    // Those of the folder services alone: with the current folder moved away from the Log folder,
+    // the log writer may report its own open failures too.
+    Strings DirectoryLines() const
+    {
+        Strings lines = Lines();
+        std::erase_if(lines, [](const std::string& line)
+                      { return line.find("Tarn::Directory::") == std::string::npos; });
+        return lines;
+    }
+
     std::string root; // ends with a backslash
     TarnTest::LogCapture log;
 
@@ -192,6 +202,71 @@ TEST_F(FilesTest, DeleteRefusesEmptyAndRootPaths)
     EXPECT_FALSE(Directory::IsRoot(root));
     EXPECT_FALSE(Directory::IsRoot("\\tmp"));
     EXPECT_TRUE(fs::exists(Os("")));
+}
+
+// With the current folder removed under the process, its name is unknown: a relative path names
+// nothing, and must not resolve from the root (".\a\b" is not "\a\b").
+TEST_F(FilesTest, RelativePathsAreRefusedWhileTheCurrentFolderIsGone)
+{
+    fs::create_directories(Os("victim/sub"));
+    fs::create_directory(Os("gone"));
+    ASSERT_TRUE(SetCurrentDirectory(root + "gone"));
+    fs::remove(Os("gone"));
+    // What the root-relative reading of these paths would reach: this test's own folder.
+    const std::string fromRoot = "." + root;
+
+    const std::string refused = "ERROR Tarn::Directory::PathCanonicalizeA 113 [2]"; // ENOENT
+    EXPECT_EQ(Directory::PathCanonicalizeA(fromRoot + "victim"), "");
+    EXPECT_EQ(DirectoryLines(), Strings{refused});
+
+    log.Clear();
+    EXPECT_FALSE(Directory::Delete(fromRoot + "victim"));
+    EXPECT_FALSE(Directory::Delete(fromRoot.substr(2) + "victim"));
+    EXPECT_TRUE(fs::is_directory(Os("victim/sub")));
+    EXPECT_EQ(DirectoryLines(), (Strings{refused, refused}));
+
+    log.Clear();
+    EXPECT_FALSE(Directory::CreateDirectoryA(fromRoot + "made"));
+    EXPECT_FALSE(fs::exists(Os("made")));
+    EXPECT_EQ(DirectoryLines(), Strings{refused});
+}
+
+// A folder whose name the ANSI code page cannot hold (or that holds a backslash) is still the
+// current folder: relative paths stay relative and reach it, never a look-alike such as "jos?".
+TEST_F(FilesTest, RelativePathsWorkInAFolderWithoutAnAnsiName)
+{
+    for (const std::string name : {"jos\xC3\xA9", "\xC3\xBC", "back\\slash"})
+    {
+        SCOPED_TRACE(name);
+        fs::create_directories(Os(name) / "a");
+        fs::current_path(Os(name) / "a");
+        std::string ansi;
+        ASSERT_EQ(Platform::ReadCurrentDir(ansi), Platform::CurrentDirState::Unnamed) << ansi;
+
+        EXPECT_TRUE(Directory::CreateDirectoryA(".\\Log\\"));
+        EXPECT_TRUE(Directory::CreateDirectoryA(".\\..\\b\\c"));
+        EXPECT_TRUE(fs::is_directory(Os(name) / "a" / "Log"));
+        EXPECT_TRUE(fs::is_directory(Os(name) / "b" / "c"));
+        EXPECT_TRUE(Directory::Exists(".\\Log"));
+
+        EXPECT_TRUE(Directory::Delete(".\\Log\\"));
+        EXPECT_TRUE(Directory::Delete("..\\b"));
+        EXPECT_FALSE(fs::exists(Os(name) / "a" / "Log"));
+        EXPECT_FALSE(fs::exists(Os(name) / "b"));
+
+        // Far enough up, a relative path reaches the root, which is never deleted.
+        std::string up;
+        for (const char c : root + name + "\\a\\")
+            up += c == '\\' ? "..\\" : "";
+        EXPECT_TRUE(Directory::IsRoot(up));
+        EXPECT_FALSE(Directory::Delete(up));
+        EXPECT_TRUE(DirectoryLines().size() == 1u &&
+                    DirectoryLines()[0].find("Refused") != std::string::npos);
+        log.Clear();
+    }
+    // Nothing was made in a folder named after the lossy form of those names.
+    for (const auto& entry : fs::directory_iterator(Os("")))
+        EXPECT_EQ(entry.path().filename().string().find('?'), std::string::npos) << entry.path();
 }
 
 TEST_F(FilesTest, OpenAppendsAndCloseClearsTheStream)

@@ -20,6 +20,7 @@ struct Calls
     int ran = 0;
     int deleted = 0;
     int runningSeenByRun = -1;
+    bool createSucceeds = true;
 };
 
 class FakeEnvironment : public Tarn::EnvironmentInterface
@@ -30,7 +31,7 @@ public:
     bool Create() override
     {
         ++calls_.created;
-        return true;
+        return calls_.createSucceeds;
     }
     void Destroy() override {}
     void Loop() override {}
@@ -63,13 +64,17 @@ TEST_F(Environment, StartReplacesAndDeletesTheOldEnvironmentAndCreatesTheNewOne)
 {
     Calls first;
     Calls second;
+    second.createSucceeds = false;
     TestManager manager("Test", "");
-    manager.Start(new FakeEnvironment(first));
+    ASSERT_TRUE(manager.IsInOwnFolder());
+    EXPECT_TRUE(manager.Start(new FakeEnvironment(first)));
     EXPECT_EQ(first.created, 1);
-    manager.Start(new FakeEnvironment(second));
+    EXPECT_FALSE(manager.Start(new FakeEnvironment(second))) << "a failed start is passed on";
     EXPECT_EQ(first.deleted, 1);
     EXPECT_EQ(second.created, 1);
     EXPECT_EQ(second.deleted, 0);
+    EXPECT_FALSE(manager.Start(nullptr));
+    EXPECT_EQ(second.deleted, 1);
 }
 
 TEST_F(Environment, RunRaisesTheFlagBeforeTheLoopAndStopLowersIt)

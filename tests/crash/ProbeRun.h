@@ -124,9 +124,11 @@ struct ProbeRun
     }
 };
 
-inline ProbeRun RunProbe(const ProbeFolder& folder, const std::string& scenario, bool withoutOverride = false)
+inline ProbeRun RunProbe(const ProbeFolder& folder, const std::string& scenario, bool withoutOverride = false,
+                         uint32_t timeoutMs = Platform::ChildOptions{}.timeoutMs)
 {
     Platform::ChildOptions options;
+    options.timeoutMs = timeoutMs;
     options.workingDirectory = Platform::FromOsPath(folder.Path().string());
     options.withoutPermissionOverride = withoutOverride;
     ProbeRun run;

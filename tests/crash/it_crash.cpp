@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <regex>
 
 namespace
 {
@@ -181,6 +182,48 @@ TEST(CrashReports, AbortInsideALoopStepIsReportedAndEndsTheProcess)
               std::string::npos);
 }
 
+struct AllocatorFault
+{
+    const char* scenario;
+    const char* exception;
+    int endingSignal; // 0: the loop may also go on and end cleanly
+};
+
+// A report that allocates would wait for ever on the allocator's lock, which the faulting code holds.
+TEST(CrashReports, FaultsInsideTheAllocatorAreReportedAndTheProcessEndsWithinTenSeconds)
+{
+    if (TarnTest::kUnderSanitizer)
+    {
+        GTEST_SKIP() << "the sanitizer owns the allocator and the fault signals";
+    }
+    const AllocatorFault cases[] = {
+        {"double-free", "Exception: 0x40000015 STATUS_FATAL_APP_EXIT", SIGABRT},
+        {"thread-allocator-lock", "Exception: 0xC0000005 EXCEPTION_ACCESS_VIOLATION", SIGSEGV},
+        {"allocator-lock", "Exception: 0xC0000005 EXCEPTION_ACCESS_VIOLATION", 0},
+    };
+    for (const AllocatorFault& fault : cases)
+    {
+        ProbeFolder folder;
+        const ProbeRun run = TarnTest::RunProbe(folder, fault.scenario, false, 10000);
+
+        ASSERT_FALSE(run.result.timedOut) << fault.scenario << ": " << Describe(run);
+        if (fault.endingSignal != 0)
+        {
+            EXPECT_EQ(run.result.signal, fault.endingSignal) << fault.scenario << ": " << Describe(run);
+        }
+        else
+        {
+            EXPECT_TRUE(run.result.signal == SIGSEGV || (run.ExitedCleanly() && run.Has("STEP 5")))
+                << fault.scenario << ": " << Describe(run);
+        }
+        const auto reports = folder.Reports();
+        ASSERT_EQ(reports.size(), 1u) << fault.scenario << ": " << Describe(run);
+        const std::string report = ReadText(reports.front());
+        EXPECT_NE(report.find(fault.exception), std::string::npos) << fault.scenario << "\n" << report;
+        EXPECT_NE(report.find("Backtrace of thread"), std::string::npos) << fault.scenario << "\n" << report;
+    }
+}
+
 TEST(CrashReports, RaiseOnAThreadWithoutTranslatorIsReportedOnceAndTheThreadGoesOn)
 {
     ProbeFolder folder;
@@ -192,6 +235,68 @@ TEST(CrashReports, RaiseOnAThreadWithoutTranslatorIsReportedOnceAndTheThreadGoes
     EXPECT_EQ(run.CountLines("Tarn::MiniDumper::Log [EXCEPTION_WITH_INFO : msg[Y] arg1[3] arg2[0]]"), 1u)
         << Describe(run);
     EXPECT_EQ(folder.Reports().size(), 1u);
+}
+
+// Raised at 20, 40, ..., 200 s: reported at 20, 80, 140 and 200 s, each later report with the
+// two raises held back before it.
+TEST(CrashReports, RaiseRepeatedOnAThreadIsReportedAgainOncePerMinuteWithItsRepeats)
+{
+    ProbeFolder folder;
+    const ProbeRun run = TarnTest::RunProbe(folder, "thread-raise-minutes");
+
+    ASSERT_TRUE(run.ExitedCleanly()) << Describe(run);
+    EXPECT_EQ(run.CountLines("Tarn::MiniDumper::Log [EXCEPTION_WITH_INFO : msg[Y] arg1[3] arg2[0]]"), 4u)
+        << Describe(run);
+    EXPECT_EQ(run.CountLines("Tarn::CrashFilter: the raise reported above came 2 more times since its last "
+                             "report"),
+              3u)
+        << Describe(run);
+    const auto reports = folder.Reports();
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(ReadText(reports.front()).find("Repeated:"), std::string::npos);
+    EXPECT_NE(ReadText(reports.back()).find("Repeated: 2 more times since its last report\n"),
+              std::string::npos);
+}
+
+TEST(CrashReports, TerminateAfterAnUncaughtBadAllocNamesTheThrowingFunctionDownToMain)
+{
+    if (TarnTest::kUnderSanitizer)
+    {
+        GTEST_SKIP() << "the sanitizer intercepts fault signals";
+    }
+    ProbeFolder folder;
+    const ProbeRun run = TarnTest::RunProbe(folder, "terminate");
+
+    EXPECT_EQ(run.result.signal, SIGABRT) << Describe(run);
+    const auto reports = folder.Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string report = ReadText(reports.front());
+    EXPECT_NE(report.find("ThrowBadAlloc() at "), std::string::npos) << report;
+    EXPECT_NE(report.find("ProbeManager::Process() at "), std::string::npos) << report;
+    EXPECT_NE(report.find(" main at "), std::string::npos) << report;
+}
+
+// The recursion runs thousands of frames deep: one line stands for it, and the frames that
+// started it are still there.
+TEST(CrashReports, StackOverflowReportCollapsesTheRecursionAndShowsTheFramesDownToMain)
+{
+    if (TarnTest::kUnderSanitizer)
+    {
+        GTEST_SKIP() << "the sanitizer intercepts fault signals";
+    }
+    ProbeFolder folder;
+    const ProbeRun run = TarnTest::RunProbe(folder, "stack");
+    ASSERT_TRUE(run.ExitedCleanly()) << Describe(run);
+    const std::string report = ReadText(folder.Reports().front());
+
+    const std::regex recursion(R"(\n  #1-#([0-9]+) [^\n]*Descend\(unsigned long\)[^\n]* ([0-9]+) times\n)");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(report, match, recursion)) << report;
+    EXPECT_GT(std::stoul(match[2]), 1000u);
+    EXPECT_EQ(std::stoul(match[1]), std::stoul(match[2]));
+    EXPECT_NE(report.find("CauseStackOverflow"), std::string::npos) << report;
+    EXPECT_NE(report.find("ProbeManager::Process() at "), std::string::npos) << report;
+    EXPECT_NE(report.find(" main at "), std::string::npos) << report;
 }
 
 TEST(CrashReports, ReplacedFaultHandlerIsPutBackBeforeTheNextFault)

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -194,6 +195,40 @@ TEST_F(MiniDumperReport, ProcessStopsWritingReportsAfterItsLimit)
     EXPECT_FALSE(dumper.WriteMiniDump(&pointers));
     EXPECT_EQ(capture.Count("' Create Failed (Error too many crash reports in this process)"), 1u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), Tarn::MAX_REPORTS_PER_PROCESS);
+}
+
+// Each report names the thread that wrote it, in its file name and in its text; a dumper shared
+// by threads that report at once must keep the two together.
+TEST_F(MiniDumperReport, ThreadsReportingAtOnceEachWriteTheirOwnWholeReports)
+{
+    constexpr int kReportsPerThread = 40;
+    Tarn::MiniDumper dumper(FolderText());
+    context_.frameCount = 0;
+    const auto writeReports = [&dumper, this]
+    {
+        for (int i = 0; i < kReportsPerThread; ++i)
+        {
+            const Platform::ExceptionPointers pointers = Pointers();
+            EXPECT_TRUE(dumper.WriteMiniDump(&pointers));
+        }
+    };
+    std::thread first(writeReports);
+    std::thread second(writeReports);
+    first.join();
+    second.join();
+
+    size_t reports = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+    {
+        ++reports;
+        const std::string name = entry.path().filename().string();
+        const size_t start = Tarn::ModuleFileName().size() + 1;
+        const std::string writer = name.substr(start, name.find('_', start) - start);
+        const std::string report = Read(entry.path());
+        EXPECT_NE(report.find(", report written by thread " + writer + "\n"), std::string::npos) << name;
+        EXPECT_NE(report.find("Last log lines (oldest first):\n"), std::string::npos) << name;
+    }
+    EXPECT_EQ(reports, size_t(2 * kReportsPerThread));
 }
 
 class AnnotatingDumper : public Tarn::MiniDumper

@@ -121,4 +121,15 @@ TEST(Record, ARecordedSessionReplaysToTheSameState)
         EXPECT_EQ(replayed.states[0].at(key), live.at(key)) << key << "\n" << script;
 }
 
+TEST(Record, ARecordingThatCannotBeWrittenIsAFailureWithItsReason)
+{
+    SessionRecorder recorder(1);
+    std::string reason;
+    EXPECT_FALSE(recorder.Write("/dev/full", &reason)); // a full disk
+    EXPECT_NE(reason.find("No space left on device"), std::string::npos) << reason;
+    reason.clear();
+    EXPECT_FALSE(recorder.Write("/nonexistent-folder/session.replay", &reason));
+    EXPECT_NE(reason.find("No such file or directory"), std::string::npos) << reason;
+}
+
 } // namespace

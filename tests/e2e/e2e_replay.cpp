@@ -8,6 +8,11 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
 
 namespace
 {
@@ -332,6 +337,42 @@ TEST_F(Replay, AFaultInsideAFrameIsReportedAndTheGameGoesOn)
     EXPECT_EQ(At(result, 3).at("mode"), "1") << "input still works after the faults";
 }
 
+// The allocator finds the double free while it holds its lock: a report that allocated would wait
+// for ever. The game runs from a copy of its folder, where its report lands.
+TEST_F(Replay, ADoubleFreeInsideAFrameIsReportedAndEndsTheGameWithinTenSeconds)
+{
+    namespace fs = std::filesystem;
+    const fs::path run = scratch_.Root() / "run";
+    E2E::CopyRunFolder(fs::path(OLVANE_REPLAY_PATH).parent_path(), run);
+    const fs::path script = scratch_.Root() / "heap.replay";
+    std::ofstream(script, std::ios::binary) << "wait 2\nfault heap\nwait 2\nstate\n";
+    const std::string command = "timeout -s KILL 10 '" + (run / "olvane-replay").string() + "' --out '" +
+                                scratch_.Root().string() + "' '" + script.string() + "' >/dev/null 2>&1";
+
+    const int status = std::system(command.c_str());
+    const int signal = WIFSIGNALED(status)                              ? WTERMSIG(status)
+                       : WIFEXITED(status) && WEXITSTATUS(status) > 128 ? WEXITSTATUS(status) - 128
+                                                                        : 0;
+    EXPECT_EQ(signal, SIGABRT) << "wait status " << status << " (SIGKILL: still running after 10 s)";
+    std::vector<fs::path> reports;
+    for (const auto& entry : fs::directory_iterator(run))
+    {
+        if (entry.path().extension() == ".dmp")
+            reports.push_back(entry.path());
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string report = E2E::ReadAll(reports.front());
+    EXPECT_NE(report.find("Exception: 0x40000015 STATUS_FATAL_APP_EXIT"), std::string::npos) << report;
+    EXPECT_NE(report.find("Backtrace of thread"), std::string::npos) << report;
+    // The names come last, from the debug information; on a machine too busy to read it within the
+    // watchdog's 5 s the report ends with a line saying it was cut short instead.
+    if (report.find("\nReport cut short: ") == std::string::npos)
+    {
+        EXPECT_NE(report.find("Tarn::CauseDoubleFree() at "), std::string::npos) << report;
+        EXPECT_NE(report.find("OV::OpeningMode::Update"), std::string::npos) << report;
+    }
+}
+
 TEST_F(Replay, TheSameScriptAndSeedGiveTheSameStatesAndFrames)
 {
     const std::string script = kToGameMode + "key down RIGHT\nwait 30\nstate\nscreenshot same.png\n";
@@ -383,6 +424,42 @@ TEST_F(Replay, ScreenshotBeforeAnyFrameIsAFailureOfItsLine)
     const ReplayResult result = Play("state\nscreenshot early.png\nwait 1\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.errors.find("line 2: cannot write the screenshot"), std::string::npos) << result.errors;
+}
+
+TEST_F(Replay, AScreenshotThatCannotBeWrittenFailsItsLine)
+{
+    // A full disk, deterministically: the screenshot's name is a link to /dev/full.
+    std::filesystem::create_symlink("/dev/full", scratch_.Root() / "full.png");
+    const ReplayResult result = Play("wait 1\nscreenshot full.png\nstate\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find("line 2: cannot write the screenshot"), std::string::npos) << result.errors;
+    EXPECT_TRUE(result.states.empty()) << "the script stops at the failed line";
+}
+
+TEST_F(Replay, AScreenshotOutsideTheOutputFolderIsRefusedBeforeTheGameStarts)
+{
+    for (const char* name : {"../escaped.png", "/tmp/escaped.png", "shots/../../escaped.png"})
+    {
+        const ReplayResult result = Play(std::string("wait 1\nscreenshot ") + name + "\n");
+        EXPECT_EQ(result.status, 2) << name;
+        EXPECT_NE(result.errors.find(":2: screenshot needs a relative path inside the output folder"),
+                  std::string::npos)
+            << result.errors;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch_.Root().parent_path() / "escaped.png"));
+}
+
+TEST_F(Replay, AFolderGivenAsTheScriptIsRefused)
+{
+    const std::filesystem::path folder = scratch_.Root() / "folder.replay";
+    std::filesystem::create_directories(folder);
+    const std::string command = "'" + std::string(OLVANE_REPLAY_PATH) + "' '" + folder.string() + "' 2>'" +
+                                (scratch_.Root() / "stderr.txt").string() + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(raw == -1 ? -1 : (raw >> 8) & 0xFF, 2);
+    const std::string errors = E2E::ReadAll(scratch_.Root() / "stderr.txt");
+    EXPECT_NE(errors.find("cannot read the script"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("a folder"), std::string::npos) << errors;
 }
 
 TEST_F(Replay, HelpDescribesTheCommands)

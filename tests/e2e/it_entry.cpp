@@ -92,10 +92,10 @@ TEST_F(Entry, RunsAtTheFixedRateUntilTheCloseBoxAndEndsCleanly)
     EXPECT_FALSE(Platform::IsWindow(Tarn::WindowUtil::GetMainWindow())) << "the renderer released the window";
 }
 
-TEST_F(Entry, EndsQuietlyWhenTheWindowClassCannotBeRegistered)
+TEST_F(Entry, FailsQuietlyWhenTheWindowClassCannotBeRegistered)
 {
     ASSERT_TRUE(Tarn::WindowUtil::RegisterWindowClass(0, "Olvane")); // taken already
-    EXPECT_EQ(OlvaneEntry("/anything"), 0);
+    EXPECT_EQ(OlvaneEntry("/anything"), kStartFailed) << "a failed start is no success";
     EXPECT_TRUE(log_.All().empty());
     EXPECT_EQ(Tarn::EnvironmentManager::GetInstance(), nullptr);
 }

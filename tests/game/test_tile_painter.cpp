@@ -20,14 +20,15 @@ namespace
 
 using TarnView::Point;
 
-// A sprite of `layers` layers whose layer 0 starts with a 32 x 32 frame (the tile's size).
-std::string SpriteText(int layers)
+// A sprite of `layers` layers whose layer 0 starts with a 32 x 32 frame (the tile's size), or
+// has no frames at all.
+std::string SpriteText(int layers, bool emptyFirstLayer = false)
 {
     std::string text = "<Sprite>\n";
     for (int layer = 0; layer < layers; ++layer)
     {
         text += "<SpriteInfo Layer=\"" + std::to_string(layer) + "\">";
-        for (int frame = 0; frame < 3; ++frame)
+        for (int frame = 0; frame < 3 && !(emptyFirstLayer && layer == 0); ++frame)
             text += "<FrameInfo Right=\"32\" Bottom=\"32\" CutRight=\"32\" CutBottom=\"32\" A=\"255\"/>";
         text += "</SpriteInfo>\n";
     }
@@ -40,10 +41,10 @@ protected:
     void SetUp() override { std::filesystem::create_directories(folder_); }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
-    void LoadSprite(int layers)
+    void LoadSprite(int layers, bool emptyFirstLayer = false)
     {
         const std::filesystem::path file = folder_ / "Tile.spr";
-        std::ofstream(file) << SpriteText(layers);
+        std::ofstream(file) << SpriteText(layers, emptyFirstLayer);
         std::string path = file.string();
         std::replace(path.begin(), path.end(), '/', '\\');
         ASSERT_TRUE(sprite_.Load(path, &renderer_));
@@ -112,6 +113,23 @@ TEST_F(TilePainting, ASpriteWithoutTheTileLayerPaintsNothingAndSaysSoOnce)
     painter.Paint();
     painter.Paint();
     EXPECT_EQ(log.Count("TarnView::TilePainter::Paint The sprite has 6 layers, the tile is layer 6."), 1u);
+}
+
+// The tile's size comes from layer 0: without a frame there it is unknown. Painting every frame
+// must not log a line every frame.
+TEST_F(TilePainting, ASpriteWithAnEmptyFirstLayerPaintsNothingAndSaysSoOnce)
+{
+    LoadSprite(7, true);
+    ASSERT_EQ(sprite_.GetFrameCount(0), 0u);
+    TarnView::TilePainterScroll painter({0, 0, 1024, 768}, &scrollX_, &scrollY_);
+    painter.SetSprite(&sprite_);
+    TarnTest::LogCapture log;
+    for (int frame = 0; frame < 60; ++frame)
+        painter.Paint();
+    EXPECT_TRUE(Cells(painter).empty());
+    EXPECT_EQ(log.Count("TarnView::Sprite2D::GetRect"), 0u);
+    EXPECT_EQ(log.Count("TarnView::TilePainter::Paint The sprite's layer 0 has no frame"), 1u);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 } // namespace

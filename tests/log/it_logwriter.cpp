@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -96,6 +98,23 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return logger.Writer().DroppedRecords() == count;
+    }
+
+    // Waits (bounded) until the writer has written everything queued and sleeps.
+    static bool WaitForIdle(Logger& logger)
+    {
+        for (int i = 0; i < 10000 && !logger.Writer().IsIdle(); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return logger.Writer().IsIdle();
+    }
+
+    // Turns the folder "gone" under the root, set as the log folder, into a plain file.
+    void BlockFolder() const
+    {
+        fs::remove(root_ / "gone");
+        std::ofstream(root_ / "gone") << "not a folder";
     }
 
     Platform::ManualClock clock_{{2026, 12, 1, 14, 13, 59, 59, 999}};
@@ -245,6 +264,200 @@ TEST_F(LogFiles, UnopenableFileDropsAndCountsRecordsReportsOnceAndOpensOnce)
     // The process goes on, and so does the logger.
     Tarn::Log(logger, Tarn::LOG_ERROR, "ERROR", "%s", "still running");
     EXPECT_EQ(reports.Count("still running"), 1u);
+}
+
+// Passes the global logger's reports of failed opens on to another logger, while it lives.
+class ForwardOpenFailures
+{
+public:
+    explicit ForwardOpenFailures(Logger& to)
+    {
+        Tarn::TarnLogger::Instance().RegisterCallback(
+            kKey,
+            [&to](int, const std::string& category, const char* message)
+            {
+                if (std::string(message).find("[fp == NULL]") != std::string::npos)
+                {
+                    to.LogText(Tarn::LOG_ERROR, category, message);
+                }
+            });
+    }
+    ~ForwardOpenFailures() { Tarn::TarnLogger::Instance().RemoveCallback(kKey); }
+    ForwardOpenFailures(const ForwardOpenFailures&) = delete;
+    ForwardOpenFailures& operator=(const ForwardOpenFailures&) = delete;
+
+private:
+    static constexpr int kKey = 2000; // LogCapture keys count from 1000
+};
+
+// FileUtil::Open reports a failed open through the global logger, whose writer is the one that
+// failed when the global info log cannot be opened. Here the global logger's lines come back to
+// the failing logger the same way: the writer must neither write them nor retry per record.
+TEST_F(LogFiles, AFailingWriterNeitherFeedsItsQueueNorRetriesPerRecord)
+{
+    Logger& logger = StartLogger(folder_ + "gone\\");
+    BlockFolder();
+    TarnTest::LogCapture global;
+    const ForwardOpenFailures forward(logger);
+    testing::internal::CaptureStderr();
+    const auto attempts = [&global] { return global.Count("Tarn::FileUtil::Open [fp == NULL]."); };
+    const auto logAt = [&](int64_t advanceMs, const char* text)
+    {
+        clock_.AdvanceMilliseconds(advanceMs);
+        Tarn::Log(logger, Tarn::LOG_ERROR, "ERROR", "%s", text);
+        return WaitForIdle(logger);
+    };
+
+    ASSERT_TRUE(logAt(0, "first"));
+    EXPECT_EQ(attempts(), 1u);
+    ASSERT_TRUE(logAt(6000, "retried after 5 s")) << "the writer must come to rest";
+    EXPECT_EQ(attempts(), 2u);
+    EXPECT_TRUE(logAt(6000, "held back: the next try waits 10 s"));
+    EXPECT_EQ(attempts(), 2u);
+    EXPECT_TRUE(logAt(5000, "retried after 10 s"));
+    EXPECT_EQ(attempts(), 3u);
+    EXPECT_TRUE(logAt(60000, "retried after 20 s"));
+    EXPECT_EQ(attempts(), 4u);
+    EXPECT_EQ(logger.Writer().DroppedRecords(), 5u) << "only the records logged here";
+    testing::internal::GetCapturedStderr();
+}
+
+// A logger destroyed with records still queued writes them out first; its writer may read the
+// levels all the while (the global logger's writer logs through the logger it belongs to).
+TEST_F(LogFiles, TheWriterSeesTheLevelsUntilItHasWrittenEverything)
+{
+    logger_ = std::make_unique<Logger>();
+    logger_->Add({-1, "error"}, Tarn::LOG_ERROR, Tarn::LOG_PERIOD_DAY);
+    ASSERT_TRUE(logger_->Writer().SetFolder(folder_ + "gone\\"));
+    BlockFolder();
+    std::mutex seenLock;
+    std::vector<bool> seen;
+    Logger* logger = logger_.get();
+    logger->Writer().SetFailureReporter(
+        [&seenLock, &seen, logger](int, const std::string&, const char*)
+        {
+            std::lock_guard<std::mutex> hold(seenLock);
+            seen.push_back(logger->IsEnabled(Tarn::LOG_ERROR));
+        });
+    ASSERT_TRUE(logger->Writer().Start());
+    logger->Writer().Stop(); // the thread ends; the record below waits for the destructor
+    Tarn::Log(*logger, Tarn::LOG_ERROR, "ERROR", "%s", "queued at the end");
+    testing::internal::CaptureStderr();
+    StopLogger();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(seen, std::vector<bool>{true});
+}
+
+// A folder that exists but takes no files. Root writes into read-only folders, so the cases are
+// a folder replaced while the writer runs and a folder where the file's name is taken.
+TEST_F(LogFiles, AFolderThatTakesNoFilesFallsBackToTheUserStateFolder)
+{
+    struct Case
+    {
+        std::string name;
+        std::function<void(const fs::path&)> before; // the log folder before it is set
+        std::function<void(const fs::path&)> after;  // and once the writer runs
+    };
+    const auto none = [](const fs::path&) {};
+    const std::vector<Case> cases = {
+        {"replaced by a file", none,
+         [](const fs::path& log)
+         {
+             fs::remove(log);
+             std::ofstream(log) << "not a folder";
+         }},
+        {"replaced by a dangling link", none,
+         [](const fs::path& log)
+         {
+             fs::remove(log);
+             fs::create_directory_symlink(log.parent_path() / "none", log);
+         }},
+        {"the file's name taken by a folder",
+         [](const fs::path& log) { fs::create_directories(log / (Tarn::ModuleName() + "_20261214.error")); },
+         none},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string& name = c.name;
+        const fs::path base = root_ / name;
+        fs::create_directories(base);
+        c.before(base / "Log");
+        const std::string ansiBase = folder_ + name;
+        const std::string primary = ansiBase + "\\Log\\";
+
+        logger_ = std::make_unique<Logger>();
+        logger_->Add({-1, "error"}, Tarn::LOG_ERROR, Tarn::LOG_PERIOD_DAY);
+        logger_->Add({-1, "alaram"}, Tarn::LOG_ALARM, Tarn::LOG_PERIOD_DAY);
+        ASSERT_EQ(Tarn::UseLogFolder(logger_->Writer(), primary, ansiBase + "\\state"), primary);
+        ASSERT_TRUE(logger_->Writer().Start());
+        c.after(base / "Log");
+        testing::internal::CaptureStderr();
+        {
+            TarnTest::LogCapture reports(*logger_);
+            Tarn::Log(*logger_, Tarn::LOG_ERROR, "ERROR", "%s", "kept");
+            Tarn::Log(*logger_, Tarn::LOG_ERROR, "ERROR", "%s", "kept too");
+            ASSERT_TRUE(WaitForIdle(*logger_));
+            EXPECT_EQ(reports.Count("Log folder [" + primary + "] cannot be written"), 1u);
+        }
+        StopLogger();
+        testing::internal::GetCapturedStderr();
+
+        const fs::path state = base / "state" / "olvane" / "Log";
+        EXPECT_EQ(ReadText(state / (Tarn::ModuleName() + "_20261214.error")),
+                  "13:59:59,999\tkept\n13:59:59,999\tkept too\n");
+        EXPECT_NE(ReadText(state / (Tarn::ModuleName() + "_20261214.alaram")).find("cannot be written"),
+                  std::string::npos);
+    }
+}
+
+// One line over and over (a fault met every frame): ten copies a second reach the file, the rest
+// of that second's copies are summed up in one line when the second is over.
+TEST_F(LogFiles, ALineRepeatedWithinASecondIsSummedUpAndNothingElseIsHeldBack)
+{
+    Logger& logger = StartLogger();
+    for (int n = 0; n < 25; ++n)
+    {
+        Tarn::Log(logger, Tarn::LOG_ERROR, "ERROR", "%s", "again");
+        Tarn::Log(logger, Tarn::LOG_ERROR, "ERROR", "other %d", n);
+    }
+    clock_.AdvanceMilliseconds(1);
+    for (int n = 0; n < 3; ++n)
+    {
+        Tarn::Log(logger, Tarn::LOG_ERROR, "ERROR", "%s", "again");
+    }
+    StopLogger();
+
+    std::vector<std::string> expected;
+    for (int n = 0; n < 25; ++n)
+    {
+        if (n < 10)
+        {
+            expected.push_back("13:59:59,999\tagain");
+        }
+        expected.push_back("13:59:59,999\tother " + std::to_string(n));
+    }
+    expected.push_back("13:59:59,999\tlast line repeated 15 times");
+    expected.insert(expected.end(), 3, "14:00:00,000\tagain");
+    EXPECT_EQ(ReadLines(FileOf("20261214.error")), expected);
+}
+
+// With no record after the flood, the summary still comes once the writer has had a quiet second.
+TEST_F(LogFiles, TheSummaryOfRepeatsComesAfterAQuietSecondWithoutAnotherRecord)
+{
+    Logger& logger = StartLogger();
+    for (int n = 0; n < 12; ++n)
+    {
+        Tarn::Log(logger, kBareLevel, "BARE", "%s", "again");
+    }
+    std::vector<std::string> lines;
+    for (int i = 0; i < 10000 && lines.size() < 11; ++i) // bounded wait for the writer's next round
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        lines = ReadLines(FileOf("20261214.bare"));
+    }
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines.back(), "last line repeated 2 times");
 }
 
 TEST_F(LogFiles, OverlongPathIsRefusedWhileOtherLevelsAreWritten)

@@ -125,6 +125,10 @@ TEST(Paths, CanonicalizeResolvesDotsTextually)
         {"\\..\\..\\x", "\\x"},
         {"\\a\\..", "\\"},
         {"a\\\\b", "a\\b"},
+        // A relative path keeps the ".." above its start, for the OS to resolve.
+        {"..\\a\\..\\..\\b", "..\\..\\b"},
+        {"a\\..\\..\\", "..\\"},
+        {".\\a\\..", ""},
     };
     for (const Case& c : cases)
     {

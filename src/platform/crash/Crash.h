@@ -45,8 +45,10 @@ InvalidParameterHandler SetInvalidParameterHandler(InvalidParameterHandler handl
 
 // Runs the step with a recovery point. A fault inside it, on a thread with a translator, abandons
 // the step (the frames in between are left without running their destructors) and calls the
-// translator here, whose exception then leaves RunGuarded. Also puts back replaced signal handlers
-// about once a second (by the installed clock).
+// translator here, whose exception then leaves RunGuarded. The fault watchdog guards the
+// translator's report and a check that the thread can still allocate: a fault that left the
+// allocator's lock taken ends the process after its report. Also puts back replaced signal
+// handlers about once a second (by the installed clock).
 void RunGuarded(const std::function<void()>& step);
 // A recovery point waits on this thread and the thread has a translator: a raise would be thrown.
 bool IsTranslated();

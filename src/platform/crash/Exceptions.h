@@ -33,7 +33,8 @@ constexpr uintptr_t ACCESS_EXECUTE = 8;
 
 constexpr size_t EXCEPTION_MAXIMUM_PARAMETERS = 15;
 constexpr size_t MAX_REGISTERS = 40;
-constexpr size_t MAX_FRAMES = 64;
+constexpr size_t MAX_FRAMES = 64;       // the innermost frames a context keeps
+constexpr size_t MAX_OUTER_FRAMES = 32; // and the outermost (down to main) of a deeper stack
 
 struct ExceptionRecord
 {
@@ -63,6 +64,14 @@ struct ThreadContext
     // every frame of a raise) are return addresses.
     size_t frameCount = 0;
     uintptr_t frames[MAX_FRAMES] = {};
+    // A stack deeper than the frames above: its outermost frames, innermost first, and the depth
+    // of the whole stack (0 when only the frames above were counted).
+    size_t outerCount = 0;
+    uintptr_t outerFrames[MAX_OUTER_FRAMES] = {};
+    size_t depth = 0;
+    // The address of every frame between the kept ones when they were all the same (a recursion),
+    // else 0.
+    uintptr_t notKeptAddress = 0;
 };
 
 struct ExceptionPointers

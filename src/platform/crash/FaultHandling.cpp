@@ -9,12 +9,15 @@
 
 #include "platform/crash/Backtrace.h"
 #include "platform/crash/CpuState.h"
+#include "platform/crash/FaultWatchdog.h"
+#include "platform/crash/ReserveThread.h"
 #include "platform/system/System.h"
 
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
 #include <csignal>
+#include <cstdlib>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -30,8 +33,9 @@ constexpr size_t kAlternateStackSize = 512 * 1024;
 // A fault this close to the end of the stack, or to the stack pointer, is the stack running out.
 constexpr uintptr_t kStackEndReach = 64 * 1024;
 constexpr uintptr_t kBelowStackReach = 1024 * 1024;
-// A report that takes longer than this (a lock held by the faulting code) ends by SIGALRM.
-constexpr unsigned kFatalReportSeconds = 30;
+// Larger than the allocator's per-thread caches, smaller than what it maps on its own: taking
+// and giving back such a block goes through the lock of the thread's arena.
+constexpr size_t kHeapProbeBytes = 64 * 1024;
 constexpr uint32_t kRestoreCheckMs = 1000;
 
 struct RecoveryPoint
@@ -216,8 +220,8 @@ void Describe(int signal, const siginfo_t& info, const ucontext_t& machine, Faul
     context.signalCode = info.si_code;
     context.faultAddress = address;
     ReadRegisters(machine, context);
-    context.frameCount = CaptureFrames(0, context.frames, MAX_FRAMES);
-    context.frameCount = TrimFramesTo(cpu.pc, context.frames, context.frameCount);
+    CaptureStack(0, context);
+    TrimStackTo(cpu.pc, context);
 }
 
 // Only a fault the kernel found in the running code can be recovered from; a signal sent by
@@ -247,7 +251,7 @@ void OnFaultSignal(int signal, siginfo_t* info, void* machine)
         ::siglongjmp(t_recovery->env, 1);
     }
     t_inFatalHandler = true;
-    ::alarm(kFatalReportSeconds);
+    ArmFaultWatchdog(signal); // the report may wait on a lock the faulting code holds
     ReportUnhandled(t_fault.Pointers());
     EndProcessBySignal(signal);
 }
@@ -273,12 +277,21 @@ bool IsOurs(const struct sigaction& action)
 // Loads what the handler will use (the unwinder, the loader's address lookup) before any fault.
 void WarmUp()
 {
-    uintptr_t frames[4];
-    const size_t count = CaptureFrames(0, frames, 4);
-    if (count > 0)
+    ThreadContext context;
+    CaptureStack(0, context);
+    if (context.frameCount > 0)
     {
-        FindModule(frames[0]);
+        FindModule(context.frames[0]);
     }
+    ExecutableHasSymbols();
+}
+
+// A fault inside the allocator leaves its lock taken and the thread unable to allocate: found out
+// here, before the step is left, the watchdog then ends the process.
+void CheckAllocatorAnswers()
+{
+    void* volatile block = std::malloc(kHeapProbeBytes);
+    std::free(block);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -291,7 +304,9 @@ void RestoreHandlersWhenDue()
     {
         return;
     }
-    const uint32_t now = GetTickCount();
+    // Real time, whatever clock is installed: a test's manual clock may stand still, or be gone
+    // while a thread that runs guarded steps (the global log writer) goes on.
+    const uint32_t now = RealClock().TickCount();
     uint32_t last = g_lastRestoreCheck.load(std::memory_order_relaxed);
     if (now - last < kRestoreCheckMs || !g_lastRestoreCheck.compare_exchange_strong(last, now))
     {
@@ -314,7 +329,17 @@ void RunStep(const std::function<void()>& step, RecoveryPoint* previous)
 {
     const FaultRecord fault = t_fault; // the translator's own report may fault again
     const ExceptionPointers pointers = fault.Pointers();
-    t_translator(fault.record.code, &pointers);
+    ArmFaultWatchdog(fault.context.signal);
+    try
+    {
+        t_translator(fault.record.code, &pointers);
+    }
+    catch (...)
+    {
+        CheckAllocatorAnswers();
+        DisarmFaultWatchdog();
+        throw;
+    }
     // A translator that does not throw leaves the fault unhandled.
     ReportUnhandled(pointers);
     EndProcessBySignal(fault.context.signal);
@@ -328,7 +353,7 @@ void CaptureRaiseContext(ThreadContext& context)
     {
         ReadRegisters(machine, context);
     }
-    context.frameCount = CaptureFrames(1, context.frames, MAX_FRAMES);
+    CaptureStack(1, context);
 }
 
 } // namespace
@@ -340,13 +365,15 @@ void CaptureRaiseContext(ThreadContext& context)
 bool InstallFaultHandlers()
 {
     WarmUp();
+    StartFaultWatchdog();
+    StartReserveThread();
     const struct sigaction action = FaultAction();
     bool installed = true;
     for (const int signal : kFaultSignals)
     {
         installed = ::sigaction(signal, &action, nullptr) == 0 && installed;
     }
-    g_lastRestoreCheck.store(GetTickCount());
+    g_lastRestoreCheck.store(RealClock().TickCount());
     g_installed.store(true);
     return installed;
 }

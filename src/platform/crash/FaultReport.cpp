@@ -3,6 +3,7 @@
 
 #include "platform/crash/Backtrace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <fcntl.h>
@@ -73,6 +74,105 @@ size_t ReadCommandLine(char* text, size_t room)
     return length;
 }
 
+// Consecutive frames with the same address: a recursion shows as one run. Address 0 stands for
+// frames that were not kept.
+struct FrameRun
+{
+    size_t first = 0; // frame numbers, innermost 0
+    size_t last = 0;
+    uintptr_t address = 0;
+};
+
+constexpr size_t kMaxRuns = MAX_FRAMES + MAX_OUTER_FRAMES + 1;
+
+class FrameRuns
+{
+public:
+    explicit FrameRuns(const ThreadContext& context)
+    {
+        AddFrames(context.frames, context.frameCount, 0);
+        if (context.outerCount == 0)
+        {
+            return;
+        }
+        const size_t outerFirst = context.depth - context.outerCount;
+        if (outerFirst > context.frameCount)
+        {
+            Add(FrameRun{context.frameCount, outerFirst - 1, context.notKeptAddress});
+        }
+        AddFrames(context.outerFrames, context.outerCount, outerFirst);
+    }
+
+    template <typename Visit> void ForEach(Visit visit) const
+    {
+        for (size_t i = 0; i < count_; ++i)
+        {
+            visit(runs_[i]);
+        }
+    }
+
+private:
+    void AddFrames(const uintptr_t* frames, size_t count, size_t firstNumber)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            Add(FrameRun{firstNumber + i, firstNumber + i, frames[i]});
+        }
+    }
+    void Add(const FrameRun& run)
+    {
+        if (count_ > 0 && run.address != 0 && runs_[count_ - 1].address == run.address)
+        {
+            runs_[count_ - 1].last = run.last;
+        }
+        else if (count_ < kMaxRuns)
+        {
+            runs_[count_++] = run;
+        }
+    }
+
+    FrameRun runs_[kMaxRuns];
+    size_t count_ = 0;
+};
+
+template <typename Visit> void ForEachRun(const ThreadContext& context, Visit visit)
+{
+    const FrameRuns runs(context);
+    runs.ForEach(visit);
+}
+
+// The frames between the inner and the outer ones come as a run at address 0.
+bool PrintIfNotKept(ReportFile& file, const FrameRun& run)
+{
+    if (run.address != 0)
+    {
+        return false;
+    }
+    file.Print("  #%zu-#%zu not kept (%zu frames)\n", run.first, run.last, run.last - run.first + 1);
+    return true;
+}
+
+void PrintRunNumbers(ReportFile& file, const FrameRun& run)
+{
+    if (run.first == run.last)
+    {
+        file.Print("  #%-2zu", run.first);
+    }
+    else
+    {
+        file.Print("  #%zu-#%zu", run.first, run.last);
+    }
+}
+
+void PrintRunCount(ReportFile& file, const FrameRun& run)
+{
+    if (run.first != run.last)
+    {
+        file.Print(" %zu times", run.last - run.first + 1);
+    }
+    file.Print("\n");
+}
+
 } // namespace
 
 void WriteExceptionSection(ReportFile& file, const ExceptionPointers& pointers, const char* codeName)
@@ -121,25 +221,53 @@ void WriteRegisters(ReportFile& file, const ThreadContext& context)
     }
 }
 
-void WriteBacktrace(ReportFile& file, const ThreadContext& context, bool symbolize)
+void WriteBacktrace(ReportFile& file, const ThreadContext& context)
 {
-    file.Print("\nBacktrace of thread %u (innermost first):\n", context.threadId);
-    for (size_t i = 0; i < context.frameCount; ++i)
-    {
-        const ModuleOffset module = FindModule(context.frames[i]);
-        file.Print("  #%-2zu 0x%016" PRIxPTR " %s+0x%" PRIxPTR "\n", i, context.frames[i],
-                   module.path ? module.path : "?", module.offset);
-    }
-    if (!symbolize)
-    {
-        return;
-    }
+    file.Print("\nBacktrace of thread %u (innermost first, %zu frames):\n", context.threadId,
+               std::max(context.depth, context.frameCount));
+    ForEachRun(context,
+               [&file](const FrameRun& run)
+               {
+                   if (PrintIfNotKept(file, run))
+                   {
+                       return;
+                   }
+                   const ModuleOffset module = FindModule(run.address);
+                   PrintRunNumbers(file, run);
+                   file.Print(" 0x%016" PRIxPTR " %s+0x%" PRIxPTR, run.address,
+                              module.path ? module.path : "?", module.offset);
+                   PrintRunCount(file, run);
+               });
+}
+
+void WriteSymbolizedBacktrace(ReportFile& file, const ThreadContext& context)
+{
     file.Print("\nBacktrace with symbols:\n");
-    for (size_t i = 0; i < context.frameCount; ++i)
+    size_t unnamed = 0;
+    ForEachRun(context,
+               [&file, &context, &unnamed](const FrameRun& run)
+               {
+                   if (PrintIfNotKept(file, run))
+                   {
+                       return;
+                   }
+                   const bool exact = run.first == 0 && context.signal != 0;
+                   const std::string symbol = SymbolizeFrame(run.address, exact);
+                   unnamed += symbol.empty();
+                   PrintRunNumbers(file, run);
+                   file.Print(" %s", symbol.empty() ? "??" : symbol.c_str());
+                   PrintRunCount(file, run);
+               });
+    if (!ExecutableHasSymbols())
     {
-        const bool exact = i == 0 && context.signal != 0;
-        const std::string symbol = SymbolizeFrame(context.frames[i], exact);
-        file.Print("  #%-2zu %s\n", i, symbol.empty() ? "??" : symbol.c_str());
+        file.Print("Symbols missing: the executable has no symbol table (stripped, or built without "
+                   "them); names come from the module offsets above with addr2line -f -C -e FILE OFFSET\n");
+    }
+    else if (unnamed > 0)
+    {
+        file.Print("Symbols missing for %zu of the lines above; their module offsets resolve with "
+                   "addr2line -f -C -e FILE OFFSET\n",
+                   unnamed);
     }
 }
 

@@ -1,12 +1,12 @@
 // The report file over open(2) and write(2).
 #include "platform/crash/ReportFile.h"
 
+#include "platform/crash/SafeFormat.h"
 #include "platform/system/System.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits.h>
@@ -55,11 +55,19 @@ int ReportFile::Create(const char* path)
     return fd_ >= 0 ? 0 : errno;
 }
 
+int ReportFile::CreateOsPath(const char* osPath)
+{
+    Close();
+    error_ = 0;
+    fd_ = OpenExclusive(osPath);
+    return fd_ >= 0 ? 0 : errno;
+}
+
 void ReportFile::Print(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const int length = std::vsnprintf(text_, sizeof text_, format, args);
+    const int length = SafeFormatV(text_, sizeof text_, format, args);
     va_end(args);
     if (length > 0)
     {

@@ -1,5 +1,5 @@
-// A crash report file written without allocation: open and write with one fixed text buffer, so
-// that it can be written from a signal handler.
+// A crash report file written without allocation: open and write with one fixed text buffer and
+// the signal-safe formatter, so that it can be written from a signal handler.
 #pragma once
 
 #include <cstddef>
@@ -20,12 +20,15 @@ public:
     // Creates the file (an ANSI path with backslashes), never replacing an existing one.
     // Returns 0 or the error number (EEXIST when the name is taken).
     int Create(const char* path);
+    // The same with a path already in the OS form (UTF-8, slashes): no conversion, no allocation.
+    int CreateOsPath(const char* osPath);
     // Appends text; a failure is remembered and reported by Close.
     void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void Write(const char* text, size_t size);
     // Returns 0, or the error number of the first failed write or of the close itself.
     int Close();
     bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
 
 private:
     int fd_ = -1;

@@ -1,13 +1,16 @@
 // Image files through SDL2_image, converted to ARGB8888 whatever their own format.
 #include "platform/render/ImageFile.h"
 
+#include "platform/system/Files.h"
 #include "platform/system/System.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace Platform
 {
@@ -56,6 +59,49 @@ bool Failed()
     return false;
 }
 
+// IMG_SavePNG does not check the closing of its file, so a write that fails there (a full disk)
+// would pass unseen: the image is encoded into memory, then written with every step checked.
+size_t SDLCALL AppendToString(SDL_RWops* context, const void* data, size_t size, size_t count)
+{
+    static_cast<std::string*>(context->hidden.unknown.data1)
+        ->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+
+Sint64 SDLCALL TellOfString(SDL_RWops* context, Sint64 offset, int whence)
+{
+    const auto size = Sint64(static_cast<std::string*>(context->hidden.unknown.data1)->size());
+    return offset == 0 && whence != RW_SEEK_SET ? size : -1; // only where it stands: at the end
+}
+
+Sint64 SDLCALL SizeOfString(SDL_RWops* context)
+{
+    return Sint64(static_cast<std::string*>(context->hidden.unknown.data1)->size());
+}
+
+size_t SDLCALL ReadNothing(SDL_RWops*, void*, size_t, size_t)
+{
+    return 0;
+}
+
+int SDLCALL FreeStringWriter(SDL_RWops* context)
+{
+    SDL_FreeRW(context);
+    return 0;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    std::FILE* file = OpenFile(path, "wb");
+    if (!file)
+    {
+        return false;
+    }
+    const bool written =
+        std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+    return std::fclose(file) == 0 && written;
+}
+
 } // namespace
 
 const std::string& LastImageError()
@@ -100,7 +146,23 @@ bool SavePng(const std::string& path, const ArgbImage& image)
     {
         return false;
     }
-    return IMG_SavePNG(surface.get(), ToOsPath(path).c_str()) == 0;
+    std::string png;
+    SDL_RWops* memory = SDL_AllocRW();
+    if (!memory)
+    {
+        return false;
+    }
+    memory->hidden.unknown.data1 = &png;
+    memory->write = AppendToString;
+    memory->seek = TellOfString;
+    memory->size = SizeOfString;
+    memory->read = ReadNothing;
+    memory->close = FreeStringWriter;
+    if (IMG_SavePNG_RW(surface.get(), memory, 1) != 0)
+    {
+        return false;
+    }
+    return WriteWholeFile(path, png);
 }
 
 } // namespace Platform

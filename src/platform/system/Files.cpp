@@ -131,6 +131,14 @@ bool DeleteFile(const std::string& path)
     return !IsDirectoryOs(os) && unlink(os.c_str()) == 0;
 }
 
+bool IsFileSystemRoot(const std::string& path)
+{
+    struct stat target{};
+    struct stat root{};
+    return stat(ToOsPath(path).c_str(), &target) == 0 && stat("/", &root) == 0 &&
+           target.st_dev == root.st_dev && target.st_ino == root.st_ino;
+}
+
 bool DeleteTree(const std::string& path)
 {
     std::error_code error;
@@ -246,9 +254,14 @@ std::string CanonicalizePath(const std::string& path)
     auto flush = [&]() {
         if (part == "..")
         {
-            if (!parts.empty())
+            // A relative path keeps the ".." it cannot resolve: the OS resolves it from its start.
+            if (!parts.empty() && parts.back() != "..")
             {
                 parts.pop_back();
+            }
+            else if (!absolute)
+            {
+                parts.push_back(part);
             }
         }
         else if (!part.empty() && part != ".")

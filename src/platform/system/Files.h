@@ -42,10 +42,12 @@ bool GetFileStatus(const std::string& path, FileStatus& out);
 std::vector<DirEntry> FindEntries(const std::string& pattern);
 
 bool DeleteFile(const std::string& path);
-bool DeleteTree(const std::string& path);                            // a folder and all its content
+// Whether the path leads to the root folder, through links or ".." as the OS follows them.
+bool IsFileSystemRoot(const std::string& path);
+bool DeleteTree(const std::string& path);                        // a folder and all its content
 bool MoveFile(const std::string& to, const std::string& from);   // fails when the target exists
 bool RenameFile(const std::string& to, const std::string& from); // fails when the target exists
-bool CopyFile(const std::string& to, const std::string& from);         // overwrites the target
+bool CopyFile(const std::string& to, const std::string& from);   // overwrites the target
 // Renames over the target, which may exist, in one step: a reader sees the old file or the new.
 bool ReplaceFile(const std::string& to, const std::string& from);
 // Creates a new file for writing in the target's folder, named after the target and never an
@@ -55,8 +57,8 @@ bool ReplaceFile(const std::string& to, const std::string& from);
 std::FILE* CreateFileBeside(const std::string& target, std::string& createdPath);
 // Flushes the stream and asks the system to put the file's content on its disk.
 bool FlushToDisk(std::FILE* file);
-// "." and ".." resolved textually ("..", above the root, stays at the root); a trailing
-// backslash is kept.
+// "." and ".." resolved textually ("..", above the root, stays at the root; a relative path keeps
+// the ".." above its start); a trailing backslash is kept.
 std::string CanonicalizePath(const std::string& path);
 
 } // namespace Platform

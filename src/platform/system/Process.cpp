@@ -2,9 +2,9 @@
 #include "platform/system/System.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <climits>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -53,25 +53,77 @@ std::string FromOsPath(std::string_view osPath)
     return ansi;
 }
 
-std::string ExecutablePath()
+namespace
 {
-    char buffer[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+
+// The kernel names no path longer than a page; a longer one comes back as ENAMETOOLONG.
+constexpr size_t kOsPathRoom = 4096 + 1;
+
+// The executable's path as the OS names it; empty (errno set) when it cannot be read.
+std::string ExecutableOsPath()
+{
+    std::string path(kOsPathRoom, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
     if (length <= 0)
     {
         return {};
     }
-    return FromOsPath(std::string_view(buffer, size_t(length)));
+    if (size_t(length) >= path.size())
+    {
+        errno = ENAMETOOLONG;
+        return {};
+    }
+    path.resize(size_t(length));
+    return path;
 }
 
-std::string GetCurrentDir()
+} // namespace
+
+std::string ExecutablePath()
+{
+    return FromOsPath(ExecutableOsPath());
+}
+
+std::string ExecutableFolderOsPath()
+{
+    const std::string path = ExecutableOsPath();
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+    {
+        if (errno == 0)
+        {
+            errno = ENOENT;
+        }
+        return {};
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool EnterExecutableFolder()
+{
+    errno = 0;
+    const std::string folder = ExecutableFolderOsPath();
+    return !folder.empty() && chdir(folder.c_str()) == 0;
+}
+
+CurrentDirState ReadCurrentDir(std::string& ansi)
 {
     char buffer[PATH_MAX];
     if (!getcwd(buffer, sizeof(buffer)))
     {
-        return {};
+        ansi.clear();
+        return CurrentDirState::Unreadable;
     }
-    return FromOsPath(buffer);
+    ansi = FromOsPath(buffer);
+    // A name with a character outside the code page, or with a backslash, does not come back.
+    return ToOsPath(ansi) == buffer ? CurrentDirState::Named : CurrentDirState::Unnamed;
+}
+
+std::string GetCurrentDir()
+{
+    std::string ansi;
+    ReadCurrentDir(ansi);
+    return ansi;
 }
 
 bool SetCurrentDir(const std::string& path)

@@ -3,6 +3,7 @@
 // the conversion to the OS form happens inside this layer only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,8 +69,9 @@ public:
 
 private:
     int64_t startCalendarMs_ = 0; // local calendar time of the start, in ms since the epoch (local)
-    int64_t calendarOffsetUs_ = 0;
-    int64_t elapsedUs_ = 0;
+    // Other threads (the log writer) read the clock while its owner moves it.
+    std::atomic<int64_t> calendarOffsetUs_{0};
+    std::atomic<int64_t> elapsedUs_{0};
 };
 
 // Installs a clock (not owned; null restores the real clock) and returns the previous one.
@@ -99,9 +101,26 @@ uint32_t CurrentProcessId();
 
 // The executable's full path in the ANSI code page with backslashes.
 std::string ExecutablePath();
-// The current directory (ANSI, backslashes, no trailing backslash) and its change.
+// The current directory (ANSI, backslashes, no trailing backslash) and its change. Empty when the
+// folder cannot be read; an approximation when it has no exact ANSI name (see ReadCurrentDir).
 std::string GetCurrentDir();
 bool SetCurrentDir(const std::string& path);
+
+enum class CurrentDirState
+{
+    Named,      // `ansi` names the folder exactly
+    Unnamed,    // the folder exists, but its OS name has no exact ANSI form (a character outside the
+                // code page, a backslash inside a name): `ansi` is for messages only
+    Unreadable, // the folder cannot be read (removed under the process, name too long); errno set
+};
+CurrentDirState ReadCurrentDir(std::string& ansi);
+
+// The folder of the executable as the OS names it (UTF-8 bytes, slashes); empty, with errno set,
+// when the OS cannot name it.
+std::string ExecutableFolderOsPath();
+// Makes that folder the current directory through its OS name, whatever characters it holds;
+// false with errno set when it cannot be found or entered.
+bool EnterExecutableFolder();
 // The per-user folder for state files ($XDG_STATE_HOME, else ~/.local/state), ANSI with backslashes;
 // empty when neither is known.
 std::string UserStateDir();
@@ -134,8 +153,8 @@ std::string CodePageName(unsigned codePage);
 struct Converted
 {
     std::string text;
-    bool ok = true;        // the code page is known
-    bool lossy = false;    // a character had no equivalent or the input was invalid
+    bool ok = true;     // the code page is known
+    bool lossy = false; // a character had no equivalent or the input was invalid
 };
 struct ConvertedWide
 {
@@ -158,7 +177,10 @@ std::string Utf8ToAnsi(std::string_view text);
 // ---------------------------------------------------------------------------------------------
 
 bool IsLeadByte(unsigned char c, unsigned codePage);
-inline bool IsLeadByte(unsigned char c) { return IsLeadByte(c, GetAnsiCodePage()); }
+inline bool IsLeadByte(unsigned char c)
+{
+    return IsLeadByte(c, GetAnsiCodePage());
+}
 
 // First occurrence of the byte c that is a whole character (never a trail byte); null when none.
 const char* FindChar(const char* text, int c);

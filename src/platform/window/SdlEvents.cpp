@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +23,11 @@ uint32_t g_wakeEvent = 0;
 std::atomic<bool> g_waiting{false};
 unsigned g_buttons = 0; // MK_ flags of the buttons held, as the button events tell them
 TextInputHook g_textInputHook;
+std::string g_videoStartFailure;
+bool g_lossReported = false;
+volatile std::sig_atomic_t g_hangUp = 0;
+struct sigaction g_previousHangUp = {};
+bool g_hangUpHandled = false;
 
 bool EnvironmentSet(const char* name)
 {
@@ -37,6 +43,14 @@ bool HeadlessWanted()
         return true;
     }
     return g_headlessAsked || (!EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY"));
+}
+
+// SDL's drivers for the configured display: SDL would otherwise fall back to one without a screen.
+const char* DisplayDrivers()
+{
+    const bool x11 = EnvironmentSet("DISPLAY");
+    const bool wayland = EnvironmentSet("WAYLAND_DISPLAY");
+    return x11 && wayland ? "x11,wayland" : wayland ? "wayland" : "x11";
 }
 
 WindowHandle TargetWindow(uint32_t sdlWindowId)
@@ -238,6 +252,35 @@ void TranslateQuit()
     }
 }
 
+void OnHangUp(int)
+{
+    g_hangUp = 1;
+}
+
+// The terminal closing (SIGHUP) ends the application as SIGTERM does: through its close box, so
+// that it shuts down and keeps what it writes at the end. Not when SIGHUP is ignored (nohup).
+void HandleHangUp()
+{
+    struct sigaction previous = {};
+    if (sigaction(SIGHUP, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL)
+    {
+        return;
+    }
+    struct sigaction action = {};
+    action.sa_handler = OnHangUp;
+    sigemptyset(&action.sa_mask);
+    g_hangUpHandled = sigaction(SIGHUP, &action, &g_previousHangUp) == 0;
+}
+
+void StopHandlingHangUp()
+{
+    if (g_hangUpHandled)
+    {
+        sigaction(SIGHUP, &g_previousHangUp, nullptr);
+        g_hangUpHandled = false;
+    }
+}
+
 void Translate(const SDL_Event& event)
 {
     switch (event.type)
@@ -296,6 +339,23 @@ bool IsVideoActive()
     return g_videoUsers > 0;
 }
 
+std::string ConfiguredDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    {
+        if (EnvironmentSet(name))
+        {
+            return std::getenv(name);
+        }
+    }
+    return {};
+}
+
+std::string VideoStartFailure()
+{
+    return g_videoStartFailure;
+}
+
 std::string GetVideoDriverName()
 {
     const char* name = IsVideoActive() ? SDL_GetCurrentVideoDriver() : nullptr;
@@ -319,25 +379,26 @@ bool AcquireVideo()
         ++g_videoUsers;
         return true;
     }
-    if (HeadlessWanted())
-    {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    }
-    else
-    {
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    }
+    const bool headless = HeadlessWanted();
+    // A driver named in SDL_VIDEODRIVER still wins over these.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, headless ? "dummy" : DisplayDrivers());
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1"); // whole compositions, however long
+    g_videoStartFailure.clear();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
+        g_videoStartFailure = headless ? std::string("cannot start video: ") + SDL_GetError()
+                                       : "cannot open the display " + ConfiguredDisplay();
         return false;
     }
+    ForgetDisplayConnection();
+    g_lossReported = false;
     g_wakeEvent = SDL_RegisterEvents(1);
     const char* driver = SDL_GetCurrentVideoDriver();
     g_videoCanWait = driver && std::strcmp(driver, "dummy") != 0;
     g_buttons = 0;
     ++g_videoUsers;
+    HandleHangUp();
     return true;
 }
 
@@ -345,7 +406,11 @@ void ReleaseVideo()
 {
     if (g_videoUsers > 0 && --g_videoUsers == 0)
     {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        StopHandlingHangUp();
+        if (!DisplayConnectionLost()) // SDL would wait on the broken display
+        {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
     }
 }
 
@@ -354,6 +419,16 @@ void PumpSdlEvents()
     if (!IsVideoActive())
     {
         return;
+    }
+    if (g_hangUp)
+    {
+        g_hangUp = 0;
+        TranslateQuit();
+    }
+    if (DisplayConnectionLost() && !g_lossReported)
+    {
+        g_lossReported = true;
+        TranslateQuit();
     }
     SDL_Event event;
     while (SDL_PollEvent(&event))

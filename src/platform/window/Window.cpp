@@ -117,6 +117,7 @@ bool CreateNativeWindow(Detail::WindowRecord& record)
         Detail::ReleaseVideo();
         return false;
     }
+    Detail::WatchDisplayConnection(record.native);
     return true;
 }
 
@@ -354,7 +355,12 @@ bool DestroyWindow(WindowHandle window)
     record = Detail::FindRecord(window);
     if (record->native)
     {
-        SDL_DestroyWindow(record->native);
+        // On a broken display SDL would wait for the server to confirm, forever: the window is
+        // left to the end of the process.
+        if (!DisplayConnectionLost())
+        {
+            SDL_DestroyWindow(record->native);
+        }
         Detail::ReleaseVideo();
     }
     State().windows.erase(ToId(window));
@@ -375,7 +381,7 @@ bool ShowWindow(WindowHandle window, int command)
     }
     const bool wasVisible = record->visible;
     record->visible = command != SW_HIDE;
-    if (record->native)
+    if (record->native && !DisplayConnectionLost())
     {
         if (record->visible)
         {

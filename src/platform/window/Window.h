@@ -165,5 +165,14 @@ bool IsHeadless();
 bool IsVideoActive();
 // SDL's name of the video driver in use ("x11", "wayland", "dummy"), empty while video is stopped.
 std::string GetVideoDriverName();
+// The configured display (DISPLAY, else WAYLAND_DISPLAY), empty when there is none. Video uses only
+// that display's drivers: a display that cannot be opened fails the first window rather than
+// leaving the program running on a driver with no screen.
+std::string ConfiguredDisplay();
+// Why video last failed to start ("cannot open the display :1"); empty when it did not fail.
+std::string VideoStartFailure();
+// The connection to the display broke under open windows. The event pump closes the application
+// through its close box (once); drawing goes on answering nothing until the windows are gone.
+bool DisplayConnectionLost();
 
 } // namespace Platform

@@ -42,6 +42,11 @@ void NoteNativeMoved(WindowHandle window, int clientX, int clientY);
 bool AcquireVideo();
 void ReleaseVideo();
 
+// Notices a break of the X11 connection under the window instead of letting Xlib end the process
+// (nothing for other drivers); forgotten when video stops.
+void WatchDisplayConnection(SDL_Window* window);
+void ForgetDisplayConnection();
+
 // Turns the pending SDL events into queued messages (nothing while video is stopped).
 void PumpSdlEvents();
 // Whether the video driver can sleep until its next event. The dummy driver cannot (SDL would poll

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace
@@ -51,6 +52,17 @@ void Abort()
     std::abort();
 }
 
+// An allocation failure nobody catches: the runtime calls std::terminate, which aborts.
+__attribute__((noinline)) void ThrowBadAlloc()
+{
+    throw std::bad_alloc();
+}
+
+void TerminateNoexcept() noexcept
+{
+    ThrowBadAlloc();
+}
+
 // Another handler takes SIGSEGV's place; the loop puts its own back within a second.
 void ReplaceHandler()
 {
@@ -65,6 +77,7 @@ struct Scenario
     int lastStep;
     bool onThread;
     bool translatedThread = false; // the thread installs the translator for itself
+    int secondsPerRun = 0;         // how far a thread's run moves the clock before it faults
 };
 
 const Scenario kScenarios[] = {
@@ -74,9 +87,15 @@ const Scenario kScenarios[] = {
     {"pure", &Tarn::CausePureCall, 2, 2, false},
     {"stack", &Tarn::CauseStackOverflow, 2, 4, false},
     {"abort", &Abort, 2, 2, false},
+    {"terminate", &TerminateNoexcept, 2, 2, false},
+    {"double-free", &Tarn::CauseDoubleFree, 2, 2, false},
+    {"allocator-lock", &Tarn::CauseFaultInsideAllocator, 2, 2, false},
+    {"thread-allocator-lock", &Tarn::CauseFaultInsideAllocator, 1, 1, true},
     {"replaced", &ReplaceHandler, 2, 2, false},
     {"thread-null", &Tarn::CauseNullDereference, 1, 1, true},
     {"thread-raise", &RaiseY, 1, 2, true},
+    // The same raise every 20 s for 3 minutes.
+    {"thread-raise-minutes", &RaiseY, 1, 10, true, false, 20},
     {"thread-translated-null", &Tarn::CauseNullDereference, 1, 1, true, true},
     {"thread-translated-stack", &Tarn::CauseStackOverflow, 1, 1, true, true},
 };
@@ -145,7 +164,9 @@ private:
 class ProbeThread final : public Tarn::Thread
 {
 public:
-    explicit ProbeThread(const Scenario& scenario) : scenario_(scenario) {}
+    ProbeThread(const Scenario& scenario, Platform::ManualClock& clock) : scenario_(scenario), clock_(clock)
+    {
+    }
     ~ProbeThread() override { Close(); }
     bool ReachedFault() const { return reachedFault_.load(); }
     void OnBegin() override
@@ -158,6 +179,7 @@ public:
     void Run() override
     {
         ++runs_;
+        clock_.AdvanceMilliseconds(scenario_.secondsPerRun * 1000);
         if (runs_ >= scenario_.firstStep && runs_ <= scenario_.lastStep)
         {
             reachedFault_.store(true);
@@ -171,13 +193,14 @@ public:
 
 private:
     const Scenario& scenario_;
+    Platform::ManualClock& clock_;
     int runs_ = 0;
     std::atomic<bool> reachedFault_{false};
 };
 
-void RunOnThread(const Scenario& scenario)
+void RunOnThread(const Scenario& scenario, Platform::ManualClock& clock)
 {
-    ProbeThread thread(scenario);
+    ProbeThread thread(scenario, clock);
     thread.Start();
     if (scenario.translatedThread)
     {
@@ -229,7 +252,7 @@ int main(int argc, char** argv)
     Print("WRITABLE %d\n", CanWriteBesideExecutable() ? 1 : 0);
     if (scenario->onThread)
     {
-        RunOnThread(*scenario);
+        RunOnThread(*scenario, clock);
     }
     else
     {
