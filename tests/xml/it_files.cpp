@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{
             "LostCharactersOneDefaultEach", "<a>\xF0\x9F\x98\x80|\xC3\xA9|\xE0\xB8\x81</a>", "<a>?|?|?</a>",
             0,
-            R"(<read encoding="UTF-8" length="18"/><converted_to encoding="" length="12"/><conversion_loss/>)"}),
+            R"(<read encoding="UTF-8" length="18"/><converted_to encoding="" length="12"/><conversion_loss offset="3"/>)"}),
     ::testing::PrintToStringParamName());
 
 TEST_F(XmlFiles, EucKrTextReadsWithTheUnifiedHangulTable)
