@@ -61,7 +61,12 @@ thread_local bool t_prepared = false;
 std::atomic<UnhandledFilter> g_filter{nullptr};
 std::atomic<HandlerRestoredNotifier> g_restoredNotifier{nullptr};
 std::atomic<bool> g_installed{false};
-std::atomic<uint32_t> g_lastRestoreCheck{0};
+// The thread that installed the handlers reads the installed clock, so that a test's manual clock
+// decides when a check is due there; other threads (the global log writer) read real time, since a
+// test's manual clock may be gone while they run.
+thread_local bool t_installer = false;
+std::atomic<uint32_t> g_lastInstallerCheck{0};
+std::atomic<uint32_t> g_lastOtherCheck{0};
 
 // ---------------------------------------------------------------------------------------------
 // The alternate signal stack of one thread
@@ -304,11 +309,10 @@ void RestoreHandlersWhenDue()
     {
         return;
     }
-    // Real time, whatever clock is installed: a test's manual clock may stand still, or be gone
-    // while a thread that runs guarded steps (the global log writer) goes on.
-    const uint32_t now = RealClock().TickCount();
-    uint32_t last = g_lastRestoreCheck.load(std::memory_order_relaxed);
-    if (now - last < kRestoreCheckMs || !g_lastRestoreCheck.compare_exchange_strong(last, now))
+    const uint32_t now = t_installer ? GetTickCount() : RealClock().TickCount();
+    std::atomic<uint32_t>& lastCheck = t_installer ? g_lastInstallerCheck : g_lastOtherCheck;
+    uint32_t last = lastCheck.load(std::memory_order_relaxed);
+    if (now - last < kRestoreCheckMs || !lastCheck.compare_exchange_strong(last, now))
     {
         return;
     }
@@ -373,7 +377,9 @@ bool InstallFaultHandlers()
     {
         installed = ::sigaction(signal, &action, nullptr) == 0 && installed;
     }
-    g_lastRestoreCheck.store(RealClock().TickCount());
+    t_installer = true;
+    g_lastInstallerCheck.store(GetTickCount());
+    g_lastOtherCheck.store(RealClock().TickCount());
     g_installed.store(true);
     return installed;
 }
