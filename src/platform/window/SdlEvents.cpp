@@ -372,6 +372,25 @@ TextInputHook SetTextInputHook(TextInputHook hook)
 namespace Detail
 {
 
+// A busy X server can refuse a new connection for a moment; a display that is not there at all
+// still fails within half a second.
+bool StartVideo(bool headless)
+{
+    const int attempts = headless ? 1 : 5;
+    for (int attempt = 1;; ++attempt)
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        {
+            return true;
+        }
+        if (attempt == attempts)
+        {
+            return false;
+        }
+        SDL_Delay(100);
+    }
+}
+
 bool AcquireVideo()
 {
     if (g_videoUsers > 0)
@@ -385,7 +404,7 @@ bool AcquireVideo()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1"); // whole compositions, however long
     g_videoStartFailure.clear();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!StartVideo(headless))
     {
         g_videoStartFailure = headless ? std::string("cannot start video: ") + SDL_GetError()
                                        : "cannot open the display " + ConfiguredDisplay();
