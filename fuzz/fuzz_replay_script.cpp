@@ -4,24 +4,18 @@
 #include "ReplayScript.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace
 {
 
-// Relative, with no component "..", whichever separator the game's paths use.
-bool StaysInside(const std::string& name)
+// An independent reading of "inside the output folder": relative, and its normal form does
+// not climb out (backslashes are separators to the game).
+bool StaysInside(std::string name)
 {
-    if (name.empty() || name[0] == '/' || name[0] == '\\')
-        return false;
-    size_t start = 0;
-    while (start <= name.size())
-    {
-        const size_t end = std::min(name.find_first_of("/\\", start), name.size());
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    const std::filesystem::path normal = std::filesystem::path(name).lexically_normal();
+    return !name.empty() && normal.is_relative() && !normal.empty() && *normal.begin() != "..";
 }
 
 } // namespace
