@@ -48,7 +48,8 @@ std::string TableCorpus()
 
 std::string SpriteCorpus()
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n<Sprite Texture=\"Image\\Character.png\">\r\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n<Sprite Texture=\"Image\\Character.png\">\r\n";
     for (unsigned a = 0; a < 2000; ++a)
     {
         text += "<Animation Name=\"walk" + std::to_string(a) + "\" Loop=\"1\" Delay=\"0.1\">\r\n";
@@ -57,7 +58,8 @@ std::string SpriteCorpus()
             const unsigned x = (f % 16) * 64;
             const unsigned y = (a % 64) * 64;
             text += "\t<Frame Left=\"" + std::to_string(x) + "\" Top=\"" + std::to_string(y) + "\" Right=\"" +
-                    std::to_string(x + 64) + "\" Bottom=\"" + std::to_string(y + 64) + "\" CenterX=\"32\" CenterY=\"60\"/>\r\n";
+                    std::to_string(x + 64) + "\" Bottom=\"" + std::to_string(y + 64) +
+                    "\" CenterX=\"32\" CenterY=\"60\"/>\r\n";
         }
         text += "</Animation>\r\n";
     }
@@ -66,11 +68,13 @@ std::string SpriteCorpus()
 
 std::string DocumentCorpus()
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n<Book title=\"Olvane &amp; the North\">\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n<Book title=\"Olvane &amp; the North\">\n";
     for (unsigned c = 0; text.size() < 20u * 1024 * 1024; ++c)
     {
-        text += "<Chapter n=\"" + std::to_string(c) + "\" title=\"" + KoreanName(c) + " &lt;" + std::to_string(c) +
-                "&gt;\">\n<!-- chapter " + std::to_string(c) + " notes: revise later -->\n";
+        text += "<Chapter n=\"" + std::to_string(c) + "\" title=\"" + KoreanName(c) + " &lt;" +
+                std::to_string(c) + "&gt;\">\n<!-- chapter " + std::to_string(c) +
+                " notes: revise later -->\n";
         for (unsigned p = 0; p < 8; ++p)
         {
             text += "<P>" + KoreanName(c * 8 + p) + " walked north &amp; met " + KoreanName(c + p) +
@@ -258,9 +262,12 @@ void Register()
         for (const bool attributes : {false, true})
         {
             const char* measure = attributes ? "parse+attributes" : "parse";
-            benchmark::RegisterBenchmark(Name("tarn", measure, corpus).c_str(), Tarn, corpus, attributes)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(Name("pugixml", measure, corpus).c_str(), Pugi, corpus, attributes)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(Name("tinyxml2", measure, corpus).c_str(), Tiny, corpus, attributes)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(Name("tarn", measure, corpus).c_str(), Tarn, corpus, attributes)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(Name("pugixml", measure, corpus).c_str(), Pugi, corpus, attributes)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(Name("tinyxml2", measure, corpus).c_str(), Tiny, corpus, attributes)
+                ->Unit(benchmark::kMillisecond);
         }
     }
     for (const Corpus& corpus : MismatchedCorpora())
@@ -299,9 +306,10 @@ void PrintSummary(const SummaryReporter& reporter)
     {
         Tarn::XMLDocument doc;
         doc.SetText(std::string_view(corpus.text));
-        std::printf("SUMMARY index memory %s (MB, elements)\t%.1f\t%u elements\ttext %.1f MB\t%.2f of text\t-\n",
-                    corpus.name, doc.GetIndexMemory() / 1e6, doc.GetElementCount(), corpus.text.size() / 1e6,
-                    static_cast<double>(doc.GetIndexMemory()) / static_cast<double>(corpus.text.size()));
+        std::printf(
+            "SUMMARY index memory %s (MB, elements)\t%.1f\t%u elements\ttext %.1f MB\t%.2f of text\t-\n",
+            corpus.name, doc.GetIndexMemory() / 1e6, doc.GetElementCount(), corpus.text.size() / 1e6,
+            static_cast<double>(doc.GetIndexMemory()) / static_cast<double>(corpus.text.size()));
     }
 }
 

@@ -61,7 +61,8 @@ struct Options
 bool ParseCodePage(const std::string& text, unsigned& codePage)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), codePage);
-    return error == std::errc() && end == text.data() + text.size() && !Platform::CodePageName(codePage).empty();
+    return error == std::errc() && end == text.data() + text.size() &&
+           !Platform::CodePageName(codePage).empty();
 }
 
 bool ParseArgs(const std::vector<std::string>& args, Options& options, std::ostream& err)
@@ -103,7 +104,8 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options, std::ostr
 std::string OffsetLineColumn(const std::string& text, const std::string& offsetText)
 {
     uint64_t offset = 0;
-    const auto [end, error] = std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
+    const auto [end, error] =
+        std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
     if (error != std::errc() || offset > text.size())
         return offsetText;
     return offsetText + " (" + Tarn::LineColumn(text, static_cast<size_t>(offset)) + ")";
@@ -203,12 +205,23 @@ std::string Quoted(const std::string& ansi)
     {
         switch (c)
         {
-        case '"': quoted += "\\\""; break;
-        case '\\': quoted += "\\\\"; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '\t': quoted += "\\t"; break;
-        default: quoted += c;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        default:
+            quoted += c;
         }
     }
     return quoted + "\"";

@@ -21,15 +21,13 @@ namespace TarnExcel
 {
 
 // One attribute of a table row and the record member it fills.
-template <typename Record>
-struct Field
+template <typename Record> struct Field
 {
     const char* name;
     std::variant<int Record::*, std::string Record::*> member;
 };
 
-template <typename Record, typename Traits>
-class TableLoader : public Loader
+template <typename Record, typename Traits> class TableLoader : public Loader
 {
 public:
     bool Load() override;
@@ -57,8 +55,7 @@ private:
     std::map<int, Record> records_;
 };
 
-template <typename Record, typename Traits>
-bool TableLoader<Record, Traits>::Load()
+template <typename Record, typename Traits> bool TableLoader<Record, Traits>::Load()
 {
     Tarn::XMLReader reader;
     Tarn::Profiler profiler(Traits::operation, 10, Traits::path);

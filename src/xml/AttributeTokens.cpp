@@ -28,7 +28,8 @@ enum TokenByte : uint8_t
     CLOSING = 8, // "/" or "?": stands alone right before ">"
 };
 
-constexpr std::array<uint8_t, 256> TOKEN_BYTES = [] {
+constexpr std::array<uint8_t, 256> TOKEN_BYTES = []
+{
     std::array<uint8_t, 256> kinds{};
     for (const unsigned char c : {' ', '\t', '\n', '\r'})
         kinds[c] = WHITESPACE;
@@ -46,7 +47,8 @@ uint8_t TokenByteOf(char c)
 } // namespace
 
 AttributeTokens::AttributeTokens(std::string_view tag, const LeadBytes& lead, size_t nameStart)
-    : tag_(tag), end_(tag.size() - (!tag.empty() && tag.back() == '>' ? 1 : 0)), nameStart_(nameStart), lead_(lead)
+    : tag_(tag), end_(tag.size() - (!tag.empty() && tag.back() == '>' ? 1 : 0)), nameStart_(nameStart),
+      lead_(lead)
 {
 }
 
@@ -80,7 +82,8 @@ bool AttributeTokens::NextAttribute(size_t& i, AttributeSpan& span, std::string_
         {
             span.tokenEnd = QuotedEnd(span.tokenBegin);
             span.valueBegin = span.tokenBegin + 1;
-            const bool closed = span.tokenEnd > span.valueBegin && tag_[span.tokenEnd - 1] == tag_[span.tokenBegin];
+            const bool closed =
+                span.tokenEnd > span.valueBegin && tag_[span.tokenEnd - 1] == tag_[span.tokenBegin];
             span.valueEnd = closed ? span.tokenEnd - 1 : span.tokenEnd;
         }
         else

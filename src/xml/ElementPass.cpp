@@ -57,7 +57,8 @@ void ElementPass::StartTag(uint32_t offset, uint32_t length, bool empty)
     r.start = offset;
     r.length = length;
     r.SetTagLengths(length, 0);
-    r.levelAndFlags = static_cast<uint32_t>(std::min<size_t>(stack_.size() + parentLevel_, ELEMENT_LEVEL_MASK));
+    r.levelAndFlags =
+        static_cast<uint32_t>(std::min<size_t>(stack_.size() + parentLevel_, ELEMENT_LEVEL_MASK));
     r.parent = parent;
     r.firstChild = 0;
     r.next = 0;
@@ -76,8 +77,7 @@ void ElementPass::EndTag(uint32_t offset, uint32_t length)
     if (length > MAX_END_TAG_LENGTH)
         return TagTooLong(offset);
     const uint32_t nameStart = offset + 2;
-    const std::string_view name =
-        text_.substr(nameStart, TagNameEnd(text_, nameStart, lead_) - nameStart);
+    const std::string_view name = text_.substr(nameStart, TagNameEnd(text_, nameStart, lead_) - nameStart);
     const size_t k = FindOpen(name);
     if (k == NOT_OPEN)
     {

@@ -17,7 +17,8 @@ namespace Tarn
 class ElementPass
 {
 public:
-    ElementPass(std::string_view text, ElementIndex& index, int32_t& nextFree, std::string& report, bool ignoreCase);
+    ElementPass(std::string_view text, ElementIndex& index, int32_t& nextFree, std::string& report,
+                bool ignoreCase);
 
     // Adds the elements of the text under parent; returns the first record taken (0 if none).
     uint32_t Run(uint32_t parent);

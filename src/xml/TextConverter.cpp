@@ -17,8 +17,16 @@ bool CanReportLoss(int codePage)
 {
     switch (codePage)
     {
-    case 50220: case 50221: case 50222: case 50225: case 50227: case 50229:
-    case 52936: case 54936: case 65000: case 65001:
+    case 50220:
+    case 50221:
+    case 50222:
+    case 50225:
+    case 50227:
+    case 50229:
+    case 52936:
+    case 54936:
+    case 65000:
+    case 65001:
         return false;
     default:
         return !(codePage >= 57002 && codePage <= 57011);
@@ -127,7 +135,11 @@ std::u32string Utf8ToUtf32(std::string_view text)
     for (size_t i = 0; i < text.size();)
     {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t trail = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
+        const size_t trail = c < 0x80             ? 0
+                             : (c & 0xE0) == 0xC0 ? 1
+                             : (c & 0xF0) == 0xE0 ? 2
+                             : (c & 0xF8) == 0xF0 ? 3
+                                                  : 9;
         char32_t value = trail == 0 ? c : trail == 1 ? (c & 0x1F) : trail == 2 ? (c & 0x0F) : (c & 0x07);
         bool valid = trail != 9 && i + trail < text.size();
         for (size_t k = 1; valid && k <= trail; ++k)
@@ -153,10 +165,13 @@ size_t TextConverter::UnitSize(int codePage)
 {
     switch (codePage)
     {
-    case CODEPAGE_UTF32: return 4;
+    case CODEPAGE_UTF32:
+        return 4;
     case CODEPAGE_UTF16LE:
-    case CODEPAGE_UTF16BE: return 2;
-    default: return 1;
+    case CODEPAGE_UTF16BE:
+        return 2;
+    default:
+        return 1;
     }
 }
 
@@ -189,7 +204,8 @@ std::u16string TextConverter::SourceAsUtf16()
                 unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
         return wide;
     }
-    Platform::ConvertedWide converted = Platform::MultiByteToWide(static_cast<unsigned>(from_), {units_, unitCount_});
+    Platform::ConvertedWide converted =
+        Platform::MultiByteToWide(static_cast<unsigned>(from_), {units_, unitCount_});
     lost_ = lost_ || !converted.ok;
     return converted.ok ? std::move(converted.text) : std::u16string(units_, units_ + unitCount_);
 }
@@ -205,16 +221,16 @@ void TextConverter::Run(int to)
     if (!fromWide && to != CODEPAGE_UTF32 && to != CODEPAGE_UTF16LE && to != CODEPAGE_UTF16BE)
     {
         // Byte code page to byte code page in one platform call.
-        Platform::Converted converted =
-            Platform::ConvertCodePage(static_cast<unsigned>(from_), static_cast<unsigned>(to), {units_, unitCount_});
+        Platform::Converted converted = Platform::ConvertCodePage(
+            static_cast<unsigned>(from_), static_cast<unsigned>(to), {units_, unitCount_});
         lost_ = !converted.ok || (converted.lossy && CanReportLoss(to));
         output_ = converted.ok ? std::move(converted.text) : std::string(units_, unitCount_);
         return;
     }
     if (to == CODEPAGE_UTF32)
     {
-        const std::u32string points = from_ == CODEPAGE_UTF8 ? Utf8ToUtf32({units_, unitCount_})
-                                                              : Utf16ToUtf32(SourceAsUtf16());
+        const std::u32string points =
+            from_ == CODEPAGE_UTF8 ? Utf8ToUtf32({units_, unitCount_}) : Utf16ToUtf32(SourceAsUtf16());
         for (const char32_t c : points)
             AppendUnit(output_, &c, 4);
         return;

@@ -43,7 +43,7 @@ private:
     size_t length_ = 0;
 };
 
-struct Spec
+struct Conversion
 {
     bool left = false;
     bool zero = false;
@@ -52,10 +52,10 @@ struct Spec
     int longs = 0; // -1 for h, -2 for hh, 1 for l, 2 for ll, z, j and t
 };
 
-void PutPadded(Output& out, const Spec& spec, const char* text, int length, bool numeric)
+void PutPadded(Output& out, const Conversion& conversion, const char* text, int length, bool numeric)
 {
-    const int pad = spec.width > length ? spec.width - length : 0;
-    if (spec.left)
+    const int pad = conversion.width > length ? conversion.width - length : 0;
+    if (conversion.left)
     {
         for (int i = 0; i < length; ++i)
         {
@@ -65,19 +65,20 @@ void PutPadded(Output& out, const Spec& spec, const char* text, int length, bool
         return;
     }
     int start = 0;
-    if (spec.zero && numeric && length > 0 && text[0] == '-')
+    if (conversion.zero && numeric && length > 0 && text[0] == '-')
     {
         out.Put('-');
         start = 1;
     }
-    out.Repeat(spec.zero && numeric ? '0' : ' ', pad);
+    out.Repeat(conversion.zero && numeric ? '0' : ' ', pad);
     for (int i = start; i < length; ++i)
     {
         out.Put(text[i]);
     }
 }
 
-void PutNumber(Output& out, const Spec& spec, uint64_t magnitude, bool negative, unsigned base, bool upper)
+void PutNumber(Output& out, const Conversion& conversion, uint64_t magnitude, bool negative, unsigned base,
+               bool upper)
 {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     char reversed[24];
@@ -97,105 +98,105 @@ void PutNumber(Output& out, const Spec& spec, uint64_t magnitude, bool negative,
     {
         text[length++] = reversed[--count];
     }
-    PutPadded(out, spec, text, length, true);
+    PutPadded(out, conversion, text, length, true);
 }
 
-int64_t SignedArgument(const Spec& spec, va_list& args)
+int64_t SignedArgument(const Conversion& conversion, va_list& args)
 {
-    if (spec.longs >= 2)
+    if (conversion.longs >= 2)
     {
         return va_arg(args, long long);
     }
-    if (spec.longs == 1)
+    if (conversion.longs == 1)
     {
         return va_arg(args, long);
     }
     const int value = va_arg(args, int);
-    return spec.longs == -1   ? static_cast<short>(value)
-           : spec.longs == -2 ? static_cast<signed char>(value)
-                              : value;
+    return conversion.longs == -1   ? static_cast<short>(value)
+           : conversion.longs == -2 ? static_cast<signed char>(value)
+                                    : value;
 }
 
-uint64_t UnsignedArgument(const Spec& spec, va_list& args)
+uint64_t UnsignedArgument(const Conversion& conversion, va_list& args)
 {
-    if (spec.longs >= 2)
+    if (conversion.longs >= 2)
     {
         return va_arg(args, unsigned long long);
     }
-    if (spec.longs == 1)
+    if (conversion.longs == 1)
     {
         return va_arg(args, unsigned long);
     }
     const unsigned value = va_arg(args, unsigned);
-    return spec.longs == -1   ? static_cast<unsigned short>(value)
-           : spec.longs == -2 ? static_cast<unsigned char>(value)
-                              : value;
+    return conversion.longs == -1   ? static_cast<unsigned short>(value)
+           : conversion.longs == -2 ? static_cast<unsigned char>(value)
+                                    : value;
 }
 
-const char* ReadSpec(const char* p, Spec& spec, va_list& args)
+const char* ReadConversion(const char* p, Conversion& conversion, va_list& args)
 {
     for (;; ++p)
     {
         if (*p == '-')
-            spec.left = true;
+            conversion.left = true;
         else if (*p == '0')
-            spec.zero = true;
+            conversion.zero = true;
         else if (*p != '+' && *p != ' ' && *p != '#')
             break;
     }
     if (*p == '*')
     {
-        spec.width = va_arg(args, int);
-        if (spec.width < 0)
+        conversion.width = va_arg(args, int);
+        if (conversion.width < 0)
         {
-            spec.left = true;
-            spec.width = -spec.width;
+            conversion.left = true;
+            conversion.width = -conversion.width;
         }
         ++p;
     }
     for (; *p >= '0' && *p <= '9'; ++p)
     {
-        spec.width = spec.width * 10 + (*p - '0');
+        conversion.width = conversion.width * 10 + (*p - '0');
     }
     if (*p == '.')
     {
         ++p;
-        spec.precision = 0;
+        conversion.precision = 0;
         if (*p == '*')
         {
-            spec.precision = va_arg(args, int);
+            conversion.precision = va_arg(args, int);
             ++p;
         }
         for (; *p >= '0' && *p <= '9'; ++p)
         {
-            spec.precision = spec.precision * 10 + (*p - '0');
+            conversion.precision = conversion.precision * 10 + (*p - '0');
         }
     }
     for (;; ++p)
     {
         if (*p == 'h')
-            spec.longs = spec.longs == -1 ? -2 : -1;
+            conversion.longs = conversion.longs == -1 ? -2 : -1;
         else if (*p == 'l')
-            ++spec.longs;
+            ++conversion.longs;
         else if (*p == 'z' || *p == 'j' || *p == 't')
-            spec.longs = 2;
+            conversion.longs = 2;
         else
             return p;
     }
 }
 
-void PutString(Output& out, const Spec& spec, const char* text)
+void PutString(Output& out, const Conversion& conversion, const char* text)
 {
     if (!text)
     {
         text = "(null)";
     }
     int length = 0;
-    while (text[length] && (spec.precision < 0 || length < spec.precision))
+    while (text[length] && (conversion.precision < 0 || length < conversion.precision))
     {
         ++length;
     }
-    PutPadded(out, spec, text, length, false);
+    PutPadded(out, conversion, text, length, false);
 }
 
 } // namespace
@@ -213,42 +214,42 @@ int SafeFormatV(char* out, size_t room, const char* format, va_list args)
             continue;
         }
         const char* start = p;
-        Spec spec;
-        p = ReadSpec(p + 1, spec, list);
+        Conversion conversion;
+        p = ReadConversion(p + 1, conversion, list);
         switch (*p)
         {
         case 'd':
         case 'i':
         {
-            const int64_t value = SignedArgument(spec, list);
+            const int64_t value = SignedArgument(conversion, list);
             const uint64_t magnitude =
                 value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-            PutNumber(output, spec, magnitude, value < 0, 10, false);
+            PutNumber(output, conversion, magnitude, value < 0, 10, false);
             break;
         }
         case 'u':
-            PutNumber(output, spec, UnsignedArgument(spec, list), false, 10, false);
+            PutNumber(output, conversion, UnsignedArgument(conversion, list), false, 10, false);
             break;
         case 'x':
         case 'X':
-            PutNumber(output, spec, UnsignedArgument(spec, list), false, 16, *p == 'X');
+            PutNumber(output, conversion, UnsignedArgument(conversion, list), false, 16, *p == 'X');
             break;
         case 'o':
-            PutNumber(output, spec, UnsignedArgument(spec, list), false, 8, false);
+            PutNumber(output, conversion, UnsignedArgument(conversion, list), false, 8, false);
             break;
         case 'p':
             output.Put('0');
             output.Put('x');
-            PutNumber(output, spec, reinterpret_cast<uintptr_t>(va_arg(list, void*)), false, 16, false);
+            PutNumber(output, conversion, reinterpret_cast<uintptr_t>(va_arg(list, void*)), false, 16, false);
             break;
         case 'c':
         {
             const char c = static_cast<char>(va_arg(list, int));
-            PutPadded(output, spec, &c, 1, false);
+            PutPadded(output, conversion, &c, 1, false);
             break;
         }
         case 's':
-            PutString(output, spec, va_arg(list, const char*));
+            PutString(output, conversion, va_arg(list, const char*));
             break;
         case '%':
             output.Put('%');

@@ -1,8 +1,8 @@
 // Code pages: the process ANSI code page and conversions between code pages through iconv.
 #include "platform/system/System.h"
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -22,16 +22,16 @@ struct NamedCodePage
 
 // Code pages whose iconv name is not simply "CP" followed by the number.
 constexpr NamedCodePage kNamedCodePages[] = {
-    {65001, "UTF-8"},       {65000, "UTF-7"},      {1200, "UTF-16LE"},    {1201, "UTF-16BE"},
-    {12000, "UTF-32LE"},    {12001, "UTF-32BE"},   {20127, "ASCII"},      {20866, "KOI8-R"},
-    {21866, "KOI8-U"},      {28591, "ISO-8859-1"}, {28592, "ISO-8859-2"}, {28593, "ISO-8859-3"},
-    {28594, "ISO-8859-4"},  {28595, "ISO-8859-5"}, {28596, "ISO-8859-6"}, {28597, "ISO-8859-7"},
-    {28598, "ISO-8859-8"},  {28599, "ISO-8859-9"}, {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"},
-    {38598, "ISO-8859-8"},  {51949, "EUC-KR"},     {51932, "EUC-JP"},     {20932, "EUC-JP"},
-    {51936, "GB2312"},      {936, "CP936"},        {54936, "GB18030"},    {52936, "HZ"},
+    {65001, "UTF-8"},       {65000, "UTF-7"},       {1200, "UTF-16LE"},     {1201, "UTF-16BE"},
+    {12000, "UTF-32LE"},    {12001, "UTF-32BE"},    {20127, "ASCII"},       {20866, "KOI8-R"},
+    {21866, "KOI8-U"},      {28591, "ISO-8859-1"},  {28592, "ISO-8859-2"},  {28593, "ISO-8859-3"},
+    {28594, "ISO-8859-4"},  {28595, "ISO-8859-5"},  {28596, "ISO-8859-6"},  {28597, "ISO-8859-7"},
+    {28598, "ISO-8859-8"},  {28599, "ISO-8859-9"},  {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"},
+    {38598, "ISO-8859-8"},  {51949, "EUC-KR"},      {51932, "EUC-JP"},      {20932, "EUC-JP"},
+    {51936, "GB2312"},      {936, "CP936"},         {54936, "GB18030"},     {52936, "HZ"},
     {50220, "ISO-2022-JP"}, {50221, "ISO-2022-JP"}, {50222, "ISO-2022-JP"}, {50225, "ISO-2022-KR"},
-    {50227, "ISO-2022-CN"}, {1361, "JOHAB"},       {10000, "MACINTOSH"},  {10007, "MAC-CYRILLIC"},
-    {950, "BIG5"},         {20000, "CNS11643"},   {874, "CP874"},
+    {50227, "ISO-2022-CN"}, {1361, "JOHAB"},        {10000, "MACINTOSH"},   {10007, "MAC-CYRILLIC"},
+    {950, "BIG5"},          {20000, "CNS11643"},    {874, "CP874"},
 };
 
 bool IconvKnows(const std::string& name)
@@ -183,9 +183,9 @@ ConvertedWide MultiByteToWide(unsigned codePage, std::string_view text)
     std::string name = CodePageName(codePage);
     std::string bytes;
     static const char16_t kReplacement = u'\xFFFD';
-    if (name.empty() || !RunIconv(name, "UTF-16LE", text, InputUnit(codePage),
-                                  std::string_view(reinterpret_cast<const char*>(&kReplacement), 2), bytes,
-                                  result.lossy))
+    if (name.empty() ||
+        !RunIconv(name, "UTF-16LE", text, InputUnit(codePage),
+                  std::string_view(reinterpret_cast<const char*>(&kReplacement), 2), bytes, result.lossy))
     {
         result.ok = false;
         return result;

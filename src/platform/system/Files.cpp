@@ -26,13 +26,17 @@ bool HasWildcard(const std::string& text)
 
 bool IsDirectoryOs(const std::string& osPath)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return stat(osPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool ExistsOs(const std::string& osPath)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return lstat(osPath.c_str(), &st) == 0;
 }
 
@@ -68,7 +72,9 @@ bool GetFileStatus(const std::string& path, FileStatus& out)
         errno = EINVAL;
         return false;
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (stat(ToOsPath(path).c_str(), &st) != 0)
     {
         return false;
@@ -133,8 +139,12 @@ bool DeleteFile(const std::string& path)
 
 bool IsFileSystemRoot(const std::string& path)
 {
-    struct stat target{};
-    struct stat root{};
+    struct stat target
+    {
+    };
+    struct stat root
+    {
+    };
     return stat(ToOsPath(path).c_str(), &target) == 0 && stat("/", &root) == 0 &&
            target.st_dev == root.st_dev && target.st_ino == root.st_ino;
 }
@@ -194,7 +204,9 @@ std::FILE* CreateFileBeside(const std::string& target, std::string& createdPath)
 {
     static std::atomic<unsigned> serial{0};
     const std::string osTarget = ToOsPath(target);
-    struct stat existing{};
+    struct stat existing
+    {
+    };
     const bool exists = stat(osTarget.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     if (exists && access(osTarget.c_str(), W_OK) != 0)
     {
@@ -251,7 +263,8 @@ std::string CanonicalizePath(const std::string& path)
     std::string part;
     const bool absolute = !path.empty() && path.front() == '\\';
     const bool trailing = !path.empty() && path.back() == '\\';
-    auto flush = [&]() {
+    auto flush = [&]()
+    {
         if (part == "..")
         {
             // A relative path keeps the ".." it cannot resolve: the OS resolves it from its start.

@@ -33,11 +33,11 @@ class Clock
 {
 public:
     virtual ~Clock() = default;
-    virtual LocalTime Now() const = 0;                 // local time, to the millisecond
-    virtual int64_t CalendarSeconds() const = 0;       // seconds since 1970-01-01 UTC
-    virtual uint32_t TickCount() const = 0;            // milliseconds since an arbitrary start, wraps
-    virtual int64_t Counter() const = 0;               // high-resolution counter
-    virtual int64_t CounterFrequency() const = 0;      // counter ticks per second
+    virtual LocalTime Now() const = 0;            // local time, to the millisecond
+    virtual int64_t CalendarSeconds() const = 0;  // seconds since 1970-01-01 UTC
+    virtual uint32_t TickCount() const = 0;       // milliseconds since an arbitrary start, wraps
+    virtual int64_t Counter() const = 0;          // high-resolution counter
+    virtual int64_t CounterFrequency() const = 0; // counter ticks per second
 };
 
 // The real clock (the default).
