@@ -233,6 +233,8 @@ TEST_F(FilesTest, RelativePathsAreRefusedWhileTheCurrentFolderIsGone)
 
 // A folder whose name the ANSI code page cannot hold (or that holds a backslash) is still the
 // current folder: relative paths stay relative and reach it, never a look-alike such as "jos?".
+// The folder made here is not "Log": the log writer may still be opening its file in the one
+// left behind by the previous name.
 TEST_F(FilesTest, RelativePathsWorkInAFolderWithoutAnAnsiName)
 {
     for (const std::string name : {"jos\xC3\xA9", "\xC3\xBC", "back\\slash"})
@@ -243,15 +245,15 @@ TEST_F(FilesTest, RelativePathsWorkInAFolderWithoutAnAnsiName)
         std::string ansi;
         ASSERT_EQ(Platform::ReadCurrentDir(ansi), Platform::CurrentDirState::Unnamed) << ansi;
 
-        EXPECT_TRUE(Directory::CreateDirectoryA(".\\Log\\"));
+        EXPECT_TRUE(Directory::CreateDirectoryA(".\\Saves\\"));
         EXPECT_TRUE(Directory::CreateDirectoryA(".\\..\\b\\c"));
-        EXPECT_TRUE(fs::is_directory(Os(name) / "a" / "Log"));
+        EXPECT_TRUE(fs::is_directory(Os(name) / "a" / "Saves"));
         EXPECT_TRUE(fs::is_directory(Os(name) / "b" / "c"));
-        EXPECT_TRUE(Directory::Exists(".\\Log"));
+        EXPECT_TRUE(Directory::Exists(".\\Saves"));
 
-        EXPECT_TRUE(Directory::Delete(".\\Log\\"));
+        EXPECT_TRUE(Directory::Delete(".\\Saves\\"));
         EXPECT_TRUE(Directory::Delete("..\\b"));
-        EXPECT_FALSE(fs::exists(Os(name) / "a" / "Log"));
+        EXPECT_FALSE(fs::exists(Os(name) / "a" / "Saves"));
         EXPECT_FALSE(fs::exists(Os(name) / "b"));
 
         // Far enough up, a relative path reaches the root, which is never deleted.
