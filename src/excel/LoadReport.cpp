@@ -45,8 +45,17 @@ std::string Place(const std::string& path, std::string_view text, const std::str
 
 } // namespace
 
-std::string DescribeOpenFailure(const Tarn::XMLDocument& document, const std::string& path)
+std::string DescribeOpenFailure(const Tarn::XMLDocument& document, const std::string& path,
+                                bool offsetLineColumns)
 {
+    const std::string& text = document.GetText();
+    auto formatOffset = [&](const std::string& offset)
+    {
+        const std::optional<size_t> at = ParseOffset(offset);
+        if (!offsetLineColumns || !at || *at > text.size())
+            return offset;
+        return offset + " (" + Tarn::LineColumn(text, *at) + ")";
+    };
     const std::string& report = document.GetResult();
     Tarn::XMLDocument records(report.c_str());
     while (records.FindElement(nullptr))
@@ -59,25 +68,24 @@ std::string DescribeOpenFailure(const Tarn::XMLDocument& document, const std::st
             continue;
         const Tarn::ElementRecord& record = *records.GetRecord(r);
         const std::string alone = report.substr(record.start, record.length);
-        const std::string description =
-            Tarn::XMLDocument::DescribeReport(alone, [](const std::string& offset) { return offset; });
+        const std::string description = Tarn::XMLDocument::DescribeReport(alone, formatOffset);
         return Place(path, document.GetText(), records.GetAttribute(r, "offset")) + ": " + description;
     }
     return path + (document.GetText().empty() ? ": empty file" : ": not well-formed");
 }
 
-std::string DescribeLoss(const Tarn::XMLDocument& document, const std::string& path)
+LoadLoss FindLoss(const Tarn::XMLDocument& document)
 {
     Tarn::XMLDocument records(document.GetResult().c_str());
     std::string encoding;
     std::string lost;
     std::string removed;
-    std::optional<size_t> first;
-    auto noteOffset = [&first](const std::string& text)
+    LoadLoss loss;
+    auto noteOffset = [&loss](const std::string& text)
     {
         const std::optional<size_t> at = ParseOffset(text);
-        if (at && (!first || *at < *first))
-            first = at;
+        if (at && (!loss.offset || *at < *loss.offset))
+            loss.offset = at;
     };
     while (records.FindElement(nullptr))
     {
@@ -93,11 +101,20 @@ std::string DescribeLoss(const Tarn::XMLDocument& document, const std::string& p
             continue;
         noteOffset(records.GetAttribute(r, "offset"));
     }
-    if (lost.empty() && removed.empty())
+    loss.what = lost.empty() ? removed : removed.empty() ? lost : lost + "; " + removed;
+    if (loss.what.empty())
+        loss.offset.reset();
+    return loss;
+}
+
+std::string DescribeLoss(const Tarn::XMLDocument& document, const std::string& path)
+{
+    const LoadLoss loss = FindLoss(document);
+    if (loss.what.empty())
         return "";
-    const std::string place = first ? Place(path, document.GetText(), std::to_string(*first)) : path;
-    const std::string what = lost.empty() ? removed : removed.empty() ? lost : lost + "; " + removed;
-    return "Path(" + place + ") " + what;
+    const std::string place =
+        loss.offset ? Place(path, document.GetText(), std::to_string(*loss.offset)) : path;
+    return "Path(" + place + ") " + loss.what;
 }
 
 } // namespace TarnExcel

@@ -8,6 +8,7 @@
 #include "excel/TribeLoader.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TarnExcel
@@ -31,17 +32,12 @@ template <typename Table> std::vector<int> MissingKeys(const Table& table, size_
 }
 
 template <typename Table>
-void WarnOfMissingKeys(const Table& table, size_t count, const std::string& why, const char* path)
+void AddMissing(std::vector<MissingRows>& found, const Table& table, size_t count, std::string why,
+                const char* needingPath = nullptr)
 {
-    const std::vector<int> missing = MissingKeys(table, count);
-    if (missing.empty())
-        return;
-    std::string keys;
-    for (size_t i = 0; i < missing.size() && i < LISTED_KEYS; ++i)
-        keys += (i == 0 ? "" : ", ") + std::to_string(missing[i]);
-    if (missing.size() > LISTED_KEYS)
-        keys += ", ... (" + std::to_string(missing.size()) + " in all)";
-    Table::Warn("Rows missing. Path(" + std::string(path) + ") Index " + keys + " (" + why + ")");
+    std::vector<int> keys = MissingKeys(table, count);
+    if (!keys.empty())
+        found.push_back({Table::Path(), std::move(keys), std::move(why), needingPath});
 }
 
 std::string RowsOneTo(size_t count)
@@ -49,7 +45,57 @@ std::string RowsOneTo(size_t count)
     return "1 to " + std::to_string(count);
 }
 
-void WarnOfReversedRanges(const ClassLoader& classes)
+void WarnOfMissingRows(const MissingRows& rows)
+{
+    std::string keys;
+    for (size_t i = 0; i < rows.keys.size() && i < LISTED_KEYS; ++i)
+        keys += (i == 0 ? "" : ", ") + std::to_string(rows.keys[i]);
+    if (rows.keys.size() > LISTED_KEYS)
+        keys += ", ... (" + std::to_string(rows.keys.size()) + " in all)";
+    const std::string message =
+        "Rows missing. Path(" + std::string(rows.path) + ") Index " + keys + " (" + rows.why + ")";
+    if (std::string_view(rows.path) == ImageTable::path)
+        ImageLoader::Warn(message);
+    else if (std::string_view(rows.path) == TribeTable::path)
+        TribeLoader::Warn(message);
+    else
+        ClassLoader::Warn(message);
+}
+
+void WarnOfReversedRanges(const std::vector<ReversedRange>& reversed)
+{
+    if (reversed.empty())
+        return;
+    const ReversedRange& first = reversed.front();
+    const std::string stat = first.stat;
+    ClassLoader::Warn("Reversed ranges. Path(" + std::string(ClassTable::path) + ") Index " +
+                      std::to_string(first.index) + " " + stat + "_Min " + std::to_string(first.min) + " > " +
+                      stat + "_Max " + std::to_string(first.max) + " (" + std::to_string(reversed.size()) +
+                      " in all; a stat is drawn between the two bounds)");
+}
+
+} // namespace
+
+std::vector<MissingRows> FindMissingRows(const DataLoader& registry)
+{
+    const ImageLoader* images = registry.Find<ImageLoader>();
+    const TribeLoader* tribes = registry.Find<TribeLoader>();
+    const ClassLoader* classes = registry.Find<ClassLoader>();
+    std::vector<MissingRows> found;
+    if (images)
+        AddMissing(found, *images, images->Count(),
+                   "cards are drawn from rows " + RowsOneTo(images->Count()));
+    if (tribes && classes)
+        AddMissing(found, *tribes, classes->Count(),
+                   "every class row " + RowsOneTo(classes->Count()) + " needs a tribe row of the same Index",
+                   ClassTable::path);
+    if (classes)
+        AddMissing(found, *classes, classes->Count(),
+                   "classes are drawn from rows " + RowsOneTo(classes->Count()));
+    return found;
+}
+
+std::vector<ReversedRange> FindReversedRanges(const ClassLoader& classes)
 {
     struct Range
     {
@@ -68,46 +114,24 @@ void WarnOfReversedRanges(const ClassLoader& classes)
         {"Wis", &ClassRecord::Wis_Min, &ClassRecord::Wis_Max},
         {"Luck", &ClassRecord::Luck_Min, &ClassRecord::Luck_Max},
     };
-    std::string first;
-    size_t reversed = 0;
+    std::vector<ReversedRange> reversed;
     for (const auto& [index, row] : classes.Records())
     {
         for (const Range& range : ranges)
         {
-            if (row.*range.min <= row.*range.max)
-                continue;
-            if (reversed++ == 0)
-                first = "Index " + std::to_string(index) + " " + range.stat + "_Min " +
-                        std::to_string(row.*range.min) + " > " + range.stat + "_Max " +
-                        std::to_string(row.*range.max);
+            if (row.*range.min > row.*range.max)
+                reversed.push_back({index, range.stat, row.*range.min, row.*range.max});
         }
     }
-    if (reversed > 0)
-        ClassLoader::Warn("Reversed ranges. Path(" + std::string(ClassTable::path) + ") " + first + " (" +
-                          std::to_string(reversed) + " in all; a stat is drawn between the two bounds)");
+    return reversed;
 }
-
-} // namespace
 
 void CheckTables(DataLoader& registry)
 {
-    const ImageLoader* images = registry.Find<ImageLoader>();
-    const TribeLoader* tribes = registry.Find<TribeLoader>();
-    const ClassLoader* classes = registry.Find<ClassLoader>();
-    if (images)
-        WarnOfMissingKeys(*images, images->Count(), "cards are drawn from rows " + RowsOneTo(images->Count()),
-                          ImageTable::path);
-    if (tribes && classes)
-        WarnOfMissingKeys(*tribes, classes->Count(),
-                          "every class row " + RowsOneTo(classes->Count()) +
-                              " needs a tribe row of the same Index",
-                          TribeTable::path);
-    if (classes)
-    {
-        WarnOfMissingKeys(*classes, classes->Count(),
-                          "classes are drawn from rows " + RowsOneTo(classes->Count()), ClassTable::path);
-        WarnOfReversedRanges(*classes);
-    }
+    for (const MissingRows& rows : FindMissingRows(registry))
+        WarnOfMissingRows(rows);
+    if (const ClassLoader* classes = registry.Find<ClassLoader>())
+        WarnOfReversedRanges(FindReversedRanges(*classes));
 }
 
 } // namespace TarnExcel

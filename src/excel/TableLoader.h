@@ -30,6 +30,9 @@ template <typename Record> struct Field
 template <typename Record, typename Traits> class TableLoader : public Loader
 {
 public:
+    using TableTraits = Traits;
+    using TableRecord = Record;
+
     bool Load() override;
 
     size_t Count() const { return records_.size(); }
@@ -38,6 +41,7 @@ public:
     // Whether a row with that Index exists, without adding one.
     bool Has(int index) const { return records_.count(index) != 0; }
     const std::map<int, Record>& Records() const { return records_; }
+    static const char* Path() { return Traits::path; }
 
     // Logs a warning about this table: its operation name, then the message.
     static void Warn(const std::string& message) { LogWarning("%s, %s", message.c_str()); }

@@ -87,6 +87,11 @@ int FontFace::LoadAndRender(uint32_t codePoint)
     return FT_Load_Char(impl_->face, codePoint, FT_LOAD_RENDER);
 }
 
+bool FontFace::HasGlyph(uint32_t codePoint) const
+{
+    return FT_Get_Char_Index(impl_->face, codePoint) != 0;
+}
+
 GlyphMetrics FontFace::Metrics() const
 {
     const FT_Glyph_Metrics& m = impl_->face->glyph->metrics;

@@ -71,6 +71,8 @@ public:
     // Loads the character of that Unicode code point and renders it; the metrics and the bitmap
     // below describe it until the next call.
     int LoadAndRender(uint32_t codePoint);
+    // Whether the face maps that code point to a glyph of its own (the others draw nothing).
+    bool HasGlyph(uint32_t codePoint) const;
     GlyphMetrics Metrics() const;
     GlyphBitmap Bitmap() const;
 
