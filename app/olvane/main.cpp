@@ -1,10 +1,12 @@
 // The game's program: joins the arguments into the command-line text and runs the game.
 // OLVANE_CLOSE_AFTER_FRAMES=N closes the window through its close box after N frames (tests).
 // --record FILE writes the session's keys and cursor moves as an olvane-replay script.
+// --check [FOLDER] checks the game's files (or those in FOLDER) as tarn-check does, without a window.
 #include "game/Main.h"
 #include "SessionRecorder.h"
 #include "core/EnvironmentManager.h"
 #include "core/WindowUtil.h"
+#include "game/ContentCheck.h"
 #include "game/Entry.h"
 #include "game/Random.h"
 #include "log/Logger.h"
@@ -77,6 +79,14 @@ std::optional<std::filesystem::path> TakeRecordFile(std::vector<std::string>& ar
     return std::nullopt;
 }
 
+// "--check [FOLDER]" as the first arguments: the folder (empty for the game's own) to check.
+std::optional<std::string> CheckFolder(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty() || arguments[0] != "--check" || arguments.size() > 2)
+        return std::nullopt;
+    return arguments.size() == 2 ? arguments[1] : std::string();
+}
+
 int Refuse(const std::string& reason)
 {
     std::cerr << "olvane: " << reason << '\n';
@@ -128,6 +138,15 @@ private:
 int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const std::optional<std::string> checked = CheckFolder(arguments))
+    {
+        // The check writes its logs to the user's state folder, never into the checked one.
+        Tarn::TarnLogger::UseUserStateFolderOnly();
+        if (const std::string problem = checked->empty() ? EnterGameFolder() : std::string();
+            !problem.empty())
+            return Refuse(problem);
+        return OV::RunContentCheck(*checked, std::cout, std::cerr);
+    }
     const std::optional<std::filesystem::path> recordFile = TakeRecordFile(arguments);
     if (recordFile && recordFile->empty())
         return Refuse("cannot place the recording: the current folder cannot be read");

@@ -513,6 +513,7 @@ void Checker::CheckFrames(const std::string& path, const TarnView::LayerTable& l
                           const std::map<int32_t, std::vector<size_t>>& framePlaces, const std::string& text,
                           bool animation)
 {
+    std::set<std::string> unreadable;
     for (const auto& [layer, records] : layers)
     {
         const auto layerPlace = layerPlaces.find(layer);
@@ -526,8 +527,10 @@ void Checker::CheckFrames(const std::string& path, const TarnView::LayerTable& l
         const Picture& picture = Read(textures[size_t(layer)]);
         if (!picture.read)
         {
-            Add(path, text, layerAt, true,
-                "texture " + Shown(textures[size_t(layer)]) + " cannot be read: " + picture.why);
+            // Once per file: the layers after the first that use it add nothing.
+            if (unreadable.insert(textures[size_t(layer)]).second)
+                Add(path, text, layerAt, true,
+                    "texture " + Shown(textures[size_t(layer)]) + " cannot be read: " + picture.why);
             continue;
         }
         const auto places = framePlaces.find(layer);

@@ -259,10 +259,10 @@ protected:
         fs::remove_all(root_, ignored);
     }
 
-    Outcome Run(const std::string& arguments)
+    Outcome Run(const std::string& arguments, const std::string& program = "tarn-check")
     {
-        const std::string tool = std::string(TARN_RUN_DIR) + "/tarn-check";
-        EXPECT_TRUE(fs::exists(tool)) << "build the tarn-check target first";
+        const std::string tool = std::string(TARN_RUN_DIR) + "/" + program;
+        EXPECT_TRUE(fs::exists(tool)) << "build the " << program << " target first";
         const std::string command = "cd '" + root_.string() + "' && XDG_STATE_HOME='" +
                                     (root_ / "state").string() + "' timeout 60 '" + tool + "' " + arguments +
                                     " >out.txt 2>/dev/null; echo $? >rc.txt";
@@ -293,6 +293,19 @@ TEST_F(ContentCheckTool, TheGameFolderAsBuiltIsClean)
     // 4 tables, 3 sprite and animation files, the map's and the character's pictures, 12 cards
     // (the card sprite's own texture is one of them) and the font.
     EXPECT_EQ(outcome.out, "game: 22 files checked, no problems\n");
+}
+
+TEST_F(ContentCheckTool, TheGameChecksItsOwnFolderOrTheOneNamed)
+{
+    const Outcome own = Run("--check", "olvane");
+    EXPECT_EQ(own.exitCode, 0);
+    EXPECT_EQ(own.out, std::string(TARN_RUN_DIR) + ": 22 files checked, no problems\n");
+
+    fs::remove(game_ / "Map" / "Tile.png");
+    const Outcome named = Run("--check game", "olvane");
+    EXPECT_EQ(named.exitCode, 1);
+    EXPECT_EQ(named.out, "game/Map/Tile.spr:3:1: error: texture Map/Tile.png cannot be read: no such file\n"
+                         "game: 22 files checked, 1 error, 0 warnings\n");
 }
 
 class BrokenCopyCheck : public ContentCheckTool, public ::testing::WithParamInterface<BrokenCopy>
