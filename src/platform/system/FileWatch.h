@@ -1,0 +1,33 @@
+// Watching folders for files saved in them, for reloading a game's files while it runs. Saving is
+// seen both when a file is written in place and when an editor writes a temporary file and
+// renames it over the original.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+
+class FileWatch
+{
+public:
+    FileWatch();
+    ~FileWatch();
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+
+    // Watches a folder (ANSI path, not its subfolders). False, with errno set, when it cannot.
+    bool Watch(const std::string& folder);
+    // The files saved since the last call (the watched folder's path, a backslash and the name,
+    // ANSI), each once, in the order first seen. Never waits: an event the system has not
+    // delivered yet comes with a later call.
+    std::vector<std::string> TakeChanges();
+
+private:
+    int fd_ = -1;
+    std::map<int, std::string> folders_; // watch descriptor -> folder
+};
+
+} // namespace Platform
