@@ -67,6 +67,27 @@ bool DataLoader::Load()
     return true;
 }
 
+bool DataLoader::Reload()
+{
+    Tarn::Profiler profiler("TarnExcel::DataLoader::Reload", 50, "");
+    for (const Entry& entry : entries_)
+    {
+        if (!entry.loader->LoadAside())
+        {
+            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+                      "Failed. [%s] Reload kept the tables running",
+                      ReadableTypeName(typeid(*entry.loader)).c_str());
+            for (const Entry& loaded : entries_)
+                loaded.loader->DiscardAside();
+            return false;
+        }
+    }
+    for (const Entry& entry : entries_)
+        entry.loader->CommitAside();
+    CheckTables(*this);
+    return true;
+}
+
 std::vector<Loader*> DataLoader::Loaders() const
 {
     std::vector<Loader*> loaders;

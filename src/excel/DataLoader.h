@@ -24,10 +24,13 @@ public:
 
     // Runs every loader in order and stops at the first that fails; true when all succeeded.
     bool Load();
+    // Runs every loader again into rows kept aside; only when all succeed do they replace the
+    // running rows (and the checks across the tables run again). False, every loader keeping its
+    // running rows, when one fails.
+    bool Reload();
 
     // The first loader whose run-time type is exactly T (a class derived from T does not match).
-    template <typename T>
-    T* Find() const
+    template <typename T> T* Find() const
     {
         for (const Entry& entry : entries_)
         {

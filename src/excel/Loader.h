@@ -19,6 +19,12 @@ public:
     Loader& operator=(const Loader&) = delete;
 
     virtual bool Load() = 0;
+    // A reload in two steps: LoadAside loads into rows kept aside and leaves the running rows as
+    // they are; CommitAside puts the rows aside in their place, DiscardAside drops them. A loader
+    // without rows of its own to keep loads at once and has nothing to commit.
+    virtual bool LoadAside() { return Load(); }
+    virtual void CommitAside() {}
+    virtual void DiscardAside() {}
 
 private:
     DataLoader& registry_;

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -34,6 +35,9 @@ public:
     using TableRecord = Record;
 
     bool Load() override;
+    bool LoadAside() override;
+    void CommitAside() override;
+    void DiscardAside() override;
 
     size_t Count() const { return records_.size(); }
     // The row with that Index; a missing row is added empty (0 and empty strings) and returned.
@@ -51,15 +55,49 @@ protected:
     explicit TableLoader(DataLoader& registry) : Loader(Traits::rank, registry) {}
 
 private:
+    bool LoadRows(std::map<int, Record>& rows);
     bool Bind(Tarn::XMLReader& reader, Record& row) const;
-    void ReadRows(Tarn::XMLReader& reader, const Record& row);
+    static void ReadRows(Tarn::XMLReader& reader, const Record& row, std::map<int, Record>& rows);
     static void LogError(const char* format, const char* detail);
     static void LogWarning(const char* format, const char* detail);
 
     std::map<int, Record> records_;
+    std::optional<std::map<int, Record>> aside_;
 };
 
 template <typename Record, typename Traits> bool TableLoader<Record, Traits>::Load()
+{
+    std::map<int, Record> rows;
+    if (!LoadRows(rows))
+        return false;
+    records_ = std::move(rows);
+    return true;
+}
+
+template <typename Record, typename Traits> bool TableLoader<Record, Traits>::LoadAside()
+{
+    aside_.emplace();
+    if (LoadRows(*aside_))
+        return true;
+    aside_.reset();
+    return false;
+}
+
+template <typename Record, typename Traits> void TableLoader<Record, Traits>::CommitAside()
+{
+    if (aside_)
+        records_ = std::move(*aside_);
+    aside_.reset();
+}
+
+template <typename Record, typename Traits> void TableLoader<Record, Traits>::DiscardAside()
+{
+    aside_.reset();
+}
+
+// The rows of the file into rows; the running rows stay as they are.
+template <typename Record, typename Traits>
+bool TableLoader<Record, Traits>::LoadRows(std::map<int, Record>& rows)
 {
     Tarn::XMLReader reader;
     Tarn::Profiler profiler(Traits::operation, 10, Traits::path);
@@ -85,8 +123,8 @@ template <typename Record, typename Traits> bool TableLoader<Record, Traits>::Lo
     Record row{};
     if (!Bind(reader, row))
         return false;
-    ReadRows(reader, row);
-    if (Traits::mustHaveRows && records_.empty())
+    ReadRows(reader, row, rows);
+    if (Traits::mustHaveRows && rows.empty())
     {
         LogError("%s, Empty table. Path(%s)", Traits::path);
         return false;
@@ -112,10 +150,11 @@ bool TableLoader<Record, Traits>::Bind(Tarn::XMLReader& reader, Record& row) con
 
 // Each Next refills the bound row; attributes a row lacks keep the previous row's values.
 template <typename Record, typename Traits>
-void TableLoader<Record, Traits>::ReadRows(Tarn::XMLReader& reader, const Record& row)
+void TableLoader<Record, Traits>::ReadRows(Tarn::XMLReader& reader, const Record& row,
+                                           std::map<int, Record>& rows)
 {
     while (reader.Next())
-        records_.emplace(row.Index, row); // a repeated Index keeps its first row
+        rows.emplace(row.Index, row); // a repeated Index keeps its first row
 }
 
 template <typename Record, typename Traits>
