@@ -66,6 +66,27 @@ TextureInfo* TextureManager::Load(const std::string& name)
     return &record;
 }
 
+bool TextureManager::Reload(const std::string& name)
+{
+    const auto found = fileTextures_.find(name);
+    if (found == fileTextures_.end())
+    {
+        return false;
+    }
+    TextureInfo& record = found->second;
+    Platform::ImageInfo info;
+    std::unique_ptr<Platform::Texture> texture = LoadFile(name, record.colorKey, &info);
+    if (!texture)
+    {
+        LogWhyNotLoaded(name);
+        return false;
+    }
+    record.texture = std::move(texture);
+    record.width = int32_t(info.width);
+    record.height = int32_t(info.height);
+    return true;
+}
+
 // A file that is there was found: its loss is a damaged image, not a missing one.
 void TextureManager::LogWhyNotLoaded(const std::string& name) const
 {

@@ -46,6 +46,10 @@ public:
     TextureInfo* Find(const std::string& name);
     // Releases a file's texture and keeps its record; false for a name never loaded.
     bool Unload(const std::string& name);
+    // Reads a file's texture again into its record, so that everything drawing the record draws
+    // the new picture. False, the running texture kept, for a name never loaded or a file that
+    // does not load (a picture saved half-way, or broken).
+    bool Reload(const std::string& name);
     // The placeholder: a 128 x 128 record, made on first need without a texture.
     TextureInfo* GetNullTexture();
     void ReleaseAll();

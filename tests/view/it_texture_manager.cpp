@@ -127,6 +127,29 @@ TEST_F(TextureManagerTest, UnloadKeepsTheRecordWithoutTexture)
     EXPECT_FALSE(textures.Unload(folder.File("never.png")));
 }
 
+TEST_F(TextureManagerTest, ReloadPutsTheNewPictureIntoTheSameRecordOrKeepsTheRunningOne)
+{
+    const std::string path = CopyOfKeyed("reload.png");
+    TextureInfo* record = textures.Load(path);
+    ASSERT_TRUE(record->texture);
+    ASSERT_EQ(record->width, 4);
+
+    std::filesystem::copy_file(DataPath("blue.jpg"), path, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(textures.Reload(path));
+    EXPECT_EQ(textures.Load(path), record);
+    EXPECT_TRUE(record->texture);
+    EXPECT_EQ(record->width, 16) << "the size of the picture saved over it";
+
+    const Platform::Texture* running = record->texture.get();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "\x89PNG half-written";
+    EXPECT_FALSE(textures.Reload(path));
+    EXPECT_EQ(record->texture.get(), running) << "a broken save keeps the running picture";
+    EXPECT_EQ(record->width, 16);
+
+    EXPECT_FALSE(textures.Reload(folder.File("never.png")));
+    EXPECT_EQ(textures.Find(folder.File("never.png")), nullptr) << "a reload never adds a record";
+}
+
 TEST_F(TextureManagerTest, BlankTexturesAreRecordedWithTheirSize)
 {
     TextureInfo* blank = textures.CreateBlank(20, 10);
