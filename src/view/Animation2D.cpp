@@ -180,7 +180,22 @@ bool Animation2D::Load(const std::string& path, DirectX* owner)
     Rewind();
     playing_ = true;
     WarnIfStill(path);
+    file_.Take(path);
+    owner_ = owner;
     return true;
+}
+
+void Animation2D::ReadAgainIfChanged()
+{
+    if (!file_.Changed())
+    {
+        return;
+    }
+    const bool playing = playing_;
+    if (Load(std::string(file_.Path()), owner_))
+    {
+        playing_ = playing;
+    }
 }
 
 // A character whose walk animation cannot play stands still with no other sign of the cause.
@@ -285,6 +300,7 @@ void Animation2D::Update(int32_t layer, float angle)
 
 void Animation2D::Draw()
 {
+    ReadAgainIfChanged();
     for (Layer& layer : layers_)
     {
         DrawFrameOf(layer, nullptr);
@@ -293,6 +309,7 @@ void Animation2D::Draw()
 
 void Animation2D::DrawLayer(int32_t layer)
 {
+    ReadAgainIfChanged();
     if (Layer* found = GetLayer(layer))
     {
         DrawFrameOf(*found, nullptr);
@@ -301,6 +318,7 @@ void Animation2D::DrawLayer(int32_t layer)
 
 void Animation2D::DrawLayer(int32_t layer, float angle)
 {
+    ReadAgainIfChanged();
     if (Layer* found = GetLayer(layer))
     {
         DrawFrameOf(*found, &angle);

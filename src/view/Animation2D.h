@@ -2,6 +2,7 @@
 // positions, sizes, colours and rotations interpolated between key frames.
 #pragma once
 
+#include "view/FileChanges.h"
 #include "view/Frame2D.h"
 #include "view/ModeEffect.h"
 #include "view/Polygon2D.h"
@@ -44,6 +45,7 @@ public:
 
     // Reads the animation file (layer n draws with its n-th texture) and plays from the start.
     // False, with an error line, when the file cannot be read; the animation is then unchanged.
+    // A file marked changed (FileChanges) is read again before the next step or draw.
     // Keys outside 0 to MAX_KEY_FRAME or past MAX_ANIMATION_FRAMES are refused with a line.
     bool Load(const std::string& path, DirectX* owner);
 
@@ -85,11 +87,15 @@ private:
     void LoadKeys(Layer& layer, int32_t number, const std::vector<FrameInfo>& records, KeyLimits& limits);
     void WarnIfStill(const std::string& path) const;
     void DrawFrameOf(Layer& layer, const float* angle);
+    // Reads the file again when it was marked changed; playing or stopped stays as it was.
+    void ReadAgainIfChanged();
 
     int32_t x_ = 0;
     int32_t y_ = 0;
     std::vector<Layer> layers_;
     bool playing_ = true;
+    FileStamp file_;
+    DirectX* owner_ = nullptr;
 };
 
 } // namespace TarnView

@@ -45,6 +45,9 @@ bool Sprite2D::Load(const std::string& path, DirectX* owner, const std::string& 
             layer.frames.push_back(Frame2D::FromInfo(record));
         }
     }
+    file_.Take(path);
+    owner_ = owner;
+    textureOverride_ = textureOverride;
     return true;
 }
 
@@ -85,6 +88,10 @@ bool Sprite2D::NextFrame(uint16_t layer, int32_t ticks)
 
 void Sprite2D::DrawFrame(uint16_t layer, int32_t frame, float angle, float gate, int32_t x, int32_t y)
 {
+    if (file_.Changed())
+    {
+        Load(std::string(file_.Path()), owner_, std::string(textureOverride_));
+    }
     if (layer >= layers_.size() || layers_[layer].frames.empty())
     {
         return;

@@ -2,6 +2,7 @@
 // any frame of any layer can be drawn at a position.
 #pragma once
 
+#include "view/FileChanges.h"
 #include "view/Frame2D.h"
 #include "view/Polygon2D.h"
 #include "view/ViewTypes.h"
@@ -28,7 +29,8 @@ public:
 
     // Reads the sprite file; its layer n draws with the n-th texture of the list that starts
     // with the override (found in the file's folder) when one is given, then the file's own.
-    // False (sprite unchanged) when the file cannot be read.
+    // False (sprite unchanged) when the file cannot be read. A file marked changed (FileChanges)
+    // is read again on the next draw, and a broken edit keeps the sprite as it was.
     bool Load(const std::string& path, DirectX* owner, const std::string& textureOverride = std::string());
 
     // The first frame of layer 0 (destination truncated); four zeros and an error line without one.
@@ -48,6 +50,10 @@ public:
 
 private:
     std::vector<Layer> layers_;
+    // What Load was given, to read the file again after it changed on disk.
+    FileStamp file_;
+    DirectX* owner_ = nullptr;
+    std::string textureOverride_;
 };
 
 } // namespace TarnView

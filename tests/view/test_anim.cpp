@@ -226,6 +226,36 @@ TEST_F(AnimationFiles, LoadPlacesRecordsAtTheirKeyFramesAndPlaysFromTheStart)
     EXPECT_EQ(log_.Count("Layer [2] has no texture name. this is NullTexture."), 1u);
 }
 
+TEST_F(AnimationFiles, AFileMarkedChangedIsReadAgainBeforeTheNextDrawKeepingPositionAndPlaying)
+{
+    const std::string one =
+        "<Animation><LayerInfo Layer=\"0\"><FrameInfo Frame=\"0\"/><FrameInfo Frame=\"4\"/>"
+        "</LayerInfo></Animation>";
+    const std::string two =
+        "<Animation><LayerInfo Layer=\"0\"><FrameInfo Frame=\"0\"/><FrameInfo Frame=\"4\"/>"
+        "</LayerInfo><LayerInfo Layer=\"1\"><FrameInfo Frame=\"0\"/><FrameInfo Frame=\"2\"/>"
+        "</LayerInfo></Animation>";
+    const std::string path = folder_.Write("Walk.ani", one);
+    ASSERT_TRUE(animation_.Load(path, &renderer_));
+    animation_.SetPosition(40, 60);
+    animation_.Stop();
+
+    folder_.Write("Walk.ani", two);
+    animation_.Draw();
+    EXPECT_EQ(animation_.GetLayerCount(), 1u) << "not marked yet";
+    TarnView::FileChanges::Mark(path);
+    animation_.DrawLayer(0);
+    EXPECT_EQ(animation_.GetLayerCount(), 2u);
+    EXPECT_EQ(animation_.GetX(), 40);
+    EXPECT_EQ(animation_.GetY(), 60);
+    EXPECT_FALSE(animation_.IsPlaying()) << "a stopped animation stays stopped";
+
+    folder_.Write("Walk.ani", "<Animation><LayerInfo>");
+    TarnView::FileChanges::Mark(path);
+    animation_.Draw();
+    EXPECT_EQ(animation_.GetLayerCount(), 2u) << "a broken edit keeps the animation";
+}
+
 TEST_F(AnimationFiles, AFailedLoadSaysSoAndKeepsTheLayers)
 {
     animation_.SetKeyFrame(1, 5, Key(0, CUT_A));

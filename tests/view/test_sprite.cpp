@@ -112,6 +112,40 @@ TEST_F(SpriteLoading, LayerNumbersOutsideTheLayerListAreRefused)
     EXPECT_EQ(log_.Count("] Layer [2000000000] out of range 0 to 1023."), 1u);
 }
 
+TEST_F(SpriteLoading, AFileMarkedChangedIsReadAgainOnTheNextDrawAndABrokenEditKeepsTheSprite)
+{
+    const std::string path = Write(THREE_LAYERS);
+    ASSERT_TRUE(sprite_.Load(path, &renderer_));
+    Sprite2D other;
+    ASSERT_TRUE(other.Load(folder_.Write("Other.spr", THREE_LAYERS), &renderer_));
+    struct Step
+    {
+        const char* what;
+        const char* written; // null: the file stays
+        bool marked;
+        size_t layers; // of the sprite after the next draw
+    };
+    const Step steps[] = {
+        {"saved but not marked yet", "<Sprite><SpriteInfo><FrameInfo/></SpriteInfo></Sprite>", false, 4},
+        {"marked", nullptr, true, 1},
+        {"drawn again without a new mark", "<Sprite/>", false, 1},
+        {"broken and marked", "<Sprite><SpriteInfo>", true, 1},
+        {"mended and marked", THREE_LAYERS, true, 4},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        if (step.written)
+            Write(step.written);
+        if (step.marked)
+            TarnView::FileChanges::Mark(path);
+        sprite_.DrawFrame(0, 0, 0, 255, 0, 0);
+        EXPECT_EQ(sprite_.GetLayerCount(), step.layers);
+        other.DrawFrame(0, 0, 0, 255, 0, 0);
+        EXPECT_EQ(other.GetLayerCount(), 4u) << "a sprite of another file stays as it is";
+    }
+}
+
 TEST_F(SpriteLoading, TheRectangleIsTheFirstFrameOfLayerZero)
 {
     ASSERT_TRUE(sprite_.Load(Write(THREE_LAYERS), &renderer_));
