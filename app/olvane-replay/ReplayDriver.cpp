@@ -15,6 +15,7 @@
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WindowMessages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -63,6 +64,12 @@ void ReplayDriver::OnIdle()
     {
         // The frame timer starts counting in this pass: time moved before it would be lost.
         started_ = true;
+        // Files saved from now on wait for the script's reload, whenever the system reports them.
+        const bool reloads =
+            std::any_of(commands_.begin(), commands_.end(),
+                        [](const Command& command) { return command.kind == CommandKind::Reload; });
+        if (reloads && !game_->GetLiveReload().Start())
+            Fail(commands_.front(), "cannot watch the game's folders for the reload");
         return;
     }
     if (timing_)
@@ -139,6 +146,12 @@ bool ReplayDriver::Execute(const Command& command)
     case CommandKind::Close:
         CloseGame();
         return true;
+    case CommandKind::Reload:
+        game_->GetLiveReload().Apply(game_->GetRenderer().GetTextureManager());
+        return false;
+    case CommandKind::Replace:
+        Replace(command);
+        return false;
     case CommandKind::FaultNull:
     case CommandKind::FaultRaise:
     case CommandKind::FaultStack:
@@ -226,6 +239,20 @@ void ReplayDriver::Screenshot(const Command& command)
     if (!game_->GetRenderer().SaveScreenshot(Platform::FromOsPath(file.string())))
         Fail(command, "cannot write the screenshot " + file.string() +
                           (frames_ == 0 ? " (no frame has been drawn yet: wait first)" : ""));
+}
+
+// Written beside the file and renamed over it, as editors save.
+void ReplayDriver::Replace(const Command& command)
+{
+    const std::filesystem::path file = command.text;
+    const std::filesystem::path saving = file.string() + ".saving";
+    std::error_code error;
+    std::filesystem::copy_file(command.with, saving, std::filesystem::copy_options::overwrite_existing,
+                               error);
+    if (!error)
+        std::filesystem::rename(saving, file, error);
+    if (error)
+        Fail(command, "cannot replace " + file.string() + " with " + command.with + ": " + error.message());
 }
 
 void ReplayDriver::Fail(const Command& command, const std::string& reason)

@@ -55,6 +55,7 @@ private:
     bool Inject(const Command& command);
     void ScheduleFault(const Command& command);
     void Screenshot(const Command& command);
+    void Replace(const Command& command);
     void Fail(const Command& command, const std::string& reason);
     void CloseGame();
     void WatchShutdown();

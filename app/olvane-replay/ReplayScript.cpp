@@ -146,6 +146,10 @@ public:
             return Bare(CommandKind::Close);
         if (verb == "fault")
             return Fault();
+        if (verb == "reload")
+            return Bare(CommandKind::Reload);
+        if (verb == "replace")
+            return Replace();
         return Fail("unknown command " + Echo(verb));
     }
 
@@ -158,7 +162,7 @@ private:
 
     Command Make(CommandKind kind, int64_t number = 0, int64_t second = 0, std::string text = {}) const
     {
-        return Command{kind, line_, number, second, std::move(text)};
+        return Command{kind, line_, number, second, std::move(text), {}};
     }
 
     bool HasWords(size_t count, const char* usage)
@@ -280,6 +284,21 @@ private:
         if (!StaysInsideOutput(name))
             return Fail("screenshot needs a relative path inside the output folder, not " + Echo(name));
         return Make(CommandKind::Screenshot, 0, 0, std::move(name));
+    }
+
+    // "replace FILE SOURCE": the game's FILE saved over with a copy of SOURCE, as an editor saves.
+    std::optional<Command> Replace()
+    {
+        if (!HasWords(3, "replace FILE SOURCE"))
+            return std::nullopt;
+        for (size_t i = 1; i < 3; ++i)
+        {
+            if (!StaysInsideOutput(w_[i]))
+                return Fail("replace needs relative paths inside the game's folder, not " + Echo(w_[i]));
+        }
+        Command command = Make(CommandKind::Replace, 0, 0, w_[1]);
+        command.with = w_[2];
+        return command;
     }
 
     std::optional<Command> Fault()

@@ -33,6 +33,8 @@ enum class CommandKind
     FaultRaise, // text, number
     FaultStack,
     FaultHeap, // a double free
+    Reload,    // the game's files saved since the start or the last reload, applied now
+    Replace,   // text: a game file, with: the file put over it (both inside the game's folder)
 };
 
 struct Command
@@ -42,6 +44,7 @@ struct Command
     int64_t number = 0;
     int64_t second = 0;
     std::string text;
+    std::string with;
 };
 
 struct ParseError

@@ -1,6 +1,7 @@
 // The game's program: joins the arguments into the command-line text and runs the game.
 // OLVANE_CLOSE_AFTER_FRAMES=N closes the window through its close box after N frames (tests).
 // --record FILE writes the session's keys and cursor moves as an olvane-replay script.
+// --watch reloads the game's files when they are saved, while it runs.
 // --check [FOLDER] checks the game's files (or those in FOLDER) as tarn-check does, without a window.
 #include "game/Main.h"
 #include "SessionRecorder.h"
@@ -13,6 +14,7 @@
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -154,6 +156,11 @@ int main(int argc, char** argv)
     // caller's.
     if (const std::string problem = EnterGameFolder(); !problem.empty())
         return Refuse(problem);
+    if (const auto watch = std::find(arguments.begin(), arguments.end(), "--watch"); watch != arguments.end())
+    {
+        arguments.erase(watch);
+        Main::WatchFiles(true);
+    }
     StartErrors startErrors;
     CloseAfterFramesWhenAsked();
     // A recorded session keeps its seed, so that its replay draws the same cards.

@@ -38,6 +38,11 @@ bool Main::Constructer()
                   DATA_LOAD_FAILURE_MARK);
         return false;
     }
+    if (watchFiles_ && !liveReload_.Start())
+    {
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
+                  "%s Watching the game's folders failed.", "Main::Constructer");
+    }
     gameManager_.Reset(new OV::GameManager);
     RegisterModes();
     renderer_.GetModeManager()->Active(OV::OpeningMode::NUMBER);
@@ -57,6 +62,10 @@ void Main::RegisterModes()
 
 void Main::Process()
 {
+    if (watchFiles_ && liveReload_.IsWatching())
+    {
+        liveReload_.Apply(renderer_.GetTextureManager());
+    }
     renderer_.Frame();
 }
 

@@ -6,6 +6,7 @@
 #include "core/EnvironmentManager.h"
 #include "core/OwnedPtr.h"
 #include "game/GameManager.h"
+#include "game/LiveReload.h"
 #include "view/Direct2D.h"
 
 #include <string>
@@ -24,10 +25,17 @@ public:
     void Destructer() override;
 
     TarnView::Direct2D& GetRenderer() { return renderer_; }
+    OV::LiveReload& GetLiveReload() { return liveReload_; }
+
+    // Opts in to live reload, before the game starts: its folders are watched, and the files
+    // saved there are applied at the start of every frame.
+    static void WatchFiles(bool on) { watchFiles_ = on; }
 
 private:
     void RegisterModes();
 
     TarnView::Direct2D renderer_;
+    OV::LiveReload liveReload_;
+    inline static bool watchFiles_ = false;
     Tarn::OwnedPtr<OV::GameManager> gameManager_; // from the start-up until Destructer
 };
