@@ -122,6 +122,7 @@ std::string StateLine(Main& game, uint64_t frame)
     line.Add("widgets", widgets ? std::to_string(widgets->Size()) : "-");
     line.Add("ime_committed", EscapeText(Utf8FromWide(ImeState::Instance().committed)));
     line.Add("ime_composition", EscapeText(Utf8FromWide(ImeState::Instance().composition)));
+    line.Add("overlay", game.GetOverlay().IsShown() ? 1 : 0);
     line.Add("reloads", std::to_string(game.GetLiveReload().Reloads()));
     line.Add("reload_error", EscapeText(game.GetLiveReload().LastError()));
     line.Add("card", drawn ? EscapeText(Platform::AnsiToUtf8(OV::SettingMode::StatsLine(*drawn))) : "-");

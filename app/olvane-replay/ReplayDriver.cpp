@@ -146,6 +146,9 @@ bool ReplayDriver::Execute(const Command& command)
     case CommandKind::Close:
         CloseGame();
         return true;
+    case CommandKind::Overlay:
+        game_->GetOverlay().SetShown(command.number != 0);
+        return false;
     case CommandKind::Reload:
         game_->GetLiveReload().Apply(game_->GetRenderer().GetTextureManager());
         return false;

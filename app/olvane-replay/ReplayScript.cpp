@@ -146,6 +146,8 @@ public:
             return Bare(CommandKind::Close);
         if (verb == "fault")
             return Fault();
+        if (verb == "overlay")
+            return OverlayCommand();
         if (verb == "reload")
             return Bare(CommandKind::Reload);
         if (verb == "replace")
@@ -284,6 +286,15 @@ private:
         if (!StaysInsideOutput(name))
             return Fail("screenshot needs a relative path inside the output folder, not " + Echo(name));
         return Make(CommandKind::Screenshot, 0, 0, std::move(name));
+    }
+
+    std::optional<Command> OverlayCommand()
+    {
+        if (!HasWords(2, "overlay on|off"))
+            return std::nullopt;
+        if (w_[1] != "on" && w_[1] != "off")
+            return Fail("overlay needs 'on' or 'off', not " + Echo(w_[1]));
+        return Make(CommandKind::Overlay, w_[1] == "on" ? 1 : 0);
     }
 
     // "replace FILE SOURCE": the game's FILE saved over with a copy of SOURCE, as an editor saves.

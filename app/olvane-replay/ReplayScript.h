@@ -33,6 +33,7 @@ enum class CommandKind
     FaultRaise, // text, number
     FaultStack,
     FaultHeap, // a double free
+    Overlay,   // number: 1 on, 0 off
     Reload,    // the game's files saved since the start or the last reload, applied now
     Replace,   // text: a game file, with: the file put over it (both inside the game's folder)
 };

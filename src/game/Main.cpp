@@ -43,6 +43,14 @@ bool Main::Constructer()
         Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
                   "%s Watching the game's folders failed.", "Main::Constructer");
     }
+    renderer_.SetOverlay(
+        [this]
+        {
+            if (overlay_.IsShown())
+            {
+                overlay_.Draw(renderer_, liveReload_);
+            }
+        });
     gameManager_.Reset(new OV::GameManager);
     RegisterModes();
     renderer_.GetModeManager()->Active(OV::OpeningMode::NUMBER);
@@ -67,11 +75,13 @@ void Main::Process()
         liveReload_.Apply(renderer_.GetTextureManager());
     }
     renderer_.Frame();
+    overlay_.Observe(renderer_);
 }
 
 void Main::Destructer()
 {
     Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM", "%s %s", "Main::Destructer",
               name_.c_str());
+    renderer_.SetOverlay(nullptr);
     gameManager_.Reset();
 }

@@ -5,6 +5,7 @@
 
 #include "core/EnvironmentManager.h"
 #include "core/OwnedPtr.h"
+#include "game/DiagnosticsOverlay.h"
 #include "game/GameManager.h"
 #include "game/LiveReload.h"
 #include "view/Direct2D.h"
@@ -26,6 +27,7 @@ public:
 
     TarnView::Direct2D& GetRenderer() { return renderer_; }
     OV::LiveReload& GetLiveReload() { return liveReload_; }
+    OV::DiagnosticsOverlay& GetOverlay() { return overlay_; }
 
     // Opts in to live reload, before the game starts: its folders are watched, and the files
     // saved there are applied at the start of every frame.
@@ -36,6 +38,7 @@ private:
 
     TarnView::Direct2D renderer_;
     OV::LiveReload liveReload_;
+    OV::DiagnosticsOverlay overlay_;
     inline static bool watchFiles_ = false;
     Tarn::OwnedPtr<OV::GameManager> gameManager_; // from the start-up until Destructer
 };

@@ -258,8 +258,13 @@ bool DirectX::RunDueFrame()
     }
     const float period = frameTimer_.Period();
     frameTimer_.accumulator -= period;
+    const int64_t start = Platform::QueryCounter();
     modeManager_->Update(period);
+    const int64_t updated = Platform::QueryCounter();
     Render(period);
+    const double frequency = double(std::max<int64_t>(1, Platform::QueryCounterFrequency()));
+    lastUpdateMs_ = double(updated - start) * 1000.0 / frequency;
+    lastDrawMs_ = double(Platform::QueryCounter() - updated) * 1000.0 / frequency;
     ++frameCount_;
     return true;
 }
@@ -315,6 +320,12 @@ void DirectX::Render(float period)
     sprite_->Begin(Platform::SPRITE_ALPHABLEND);
     modeManager_->DrawSprites(period);
     sprite_->End();
+    if (overlay_)
+    {
+        device_->BeginScene();
+        overlay_();
+        device_->EndScene();
+    }
     if (device_->Present() == Platform::RENDER_DEVICE_NOT_RESET)
     {
         ResetDevice();

@@ -14,6 +14,7 @@
 #include "view/ViewTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,12 @@ public:
     float GetAccumulator() const { return frameTimer_.accumulator; }
     float GetPeriod() const { return frameTimer_.Period(); }
     uint64_t GetFrameCount() const { return frameCount_; }
+    // Drawn over every frame after the modes and their sprites (a diagnostics overlay); none when
+    // empty. Screenshots hold what the frame showed, the overlay with it.
+    void SetOverlay(std::function<void()> draw) { overlay_ = std::move(draw); }
+    // What the last frame's update and draw took on the clock's counter, in milliseconds.
+    double GetLastUpdateMs() const { return lastUpdateMs_; }
+    double GetLastDrawMs() const { return lastDrawMs_; }
 
     ModeManager* GetModeManager() const { return modeManager_.Get(); }
     bool RegisterMode(std::unique_ptr<Mode> mode);
@@ -131,6 +138,9 @@ private:
     void DrawFrame(float period);
 
     uint64_t frameCount_ = 0;
+    std::function<void()> overlay_;
+    double lastUpdateMs_ = 0;
+    double lastDrawMs_ = 0;
     bool frameCapture_ = false;
     bool recovering_ = false;
     bool deviceFailureLogged_ = false;

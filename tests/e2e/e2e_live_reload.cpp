@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 const std::string TO_THE_MAP =
     "key down RETURN\nwait 1\nkey down SPACE\nwait 6\nkey up SPACE\nkey up RETURN\n";
-constexpr uint32_t RED = 0xFFFF0000;
+constexpr uint32_t BLUE = 0xFF0000FF;
+constexpr uint32_t RED = 0xFFFF0000; // the overlay's error lines
 
 class LiveReload : public ::testing::Test
 {
@@ -55,12 +56,13 @@ protected:
 
 TEST_F(LiveReload, ANewTilePictureShowsAfterTheReloadAndABrokenTableKeepsTheGameOnItsOldData)
 {
-    // The tile sheet's size, every tile red.
-    Platform::ArgbImage red;
-    red.width = 128;
-    red.height = 256;
-    red.pixels.assign(size_t(red.width) * red.height, RED);
-    ASSERT_TRUE(Platform::SavePng(Platform::FromOsPath((game_.Root() / "edits" / "Tile.png").string()), red));
+    // The tile sheet's size, every tile blue.
+    Platform::ArgbImage sheet;
+    sheet.width = 128;
+    sheet.height = 256;
+    sheet.pixels.assign(size_t(sheet.width) * sheet.height, BLUE);
+    ASSERT_TRUE(
+        Platform::SavePng(Platform::FromOsPath((game_.Root() / "edits" / "Tile.png").string()), sheet));
     std::ofstream(game_.Root() / "edits" / "Class.XML", std::ios::binary)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ClassList>\n<Data Index=\"1\" Name=\"A\">\n";
 
@@ -69,19 +71,20 @@ TEST_F(LiveReload, ANewTilePictureShowsAfterTheReloadAndABrokenTableKeepsTheGame
                           "replace Map/Tile.png edits/Tile.png\nreload\nwait 1\n"
                           "state\nscreenshot after.png\n"
                           "replace XML/Class.XML edits/Class.XML\nreload\nwait 1\n"
-                          "key down RIGHT\nwait 4\nkey up RIGHT\nstate\n");
+                          "key down RIGHT\nwait 4\nkey up RIGHT\nstate\n"
+                          "overlay on\nwait 1\nstate\nscreenshot overlay.png\n");
     ASSERT_EQ(result.status, 0) << result.errors;
-    ASSERT_EQ(result.states.size(), 3u);
+    ASSERT_EQ(result.states.size(), 4u);
     const E2E::State& before = result.states[0];
     const E2E::State& tiles = result.states[1];
     const E2E::State& broken = result.states[2];
 
     EXPECT_EQ(before.at("mode"), "2");
     EXPECT_EQ(before.at("reloads"), "0");
-    EXPECT_LT(Share("before.png", RED), 0.01);
+    EXPECT_LT(Share("before.png", BLUE), 0.01);
     EXPECT_EQ(tiles.at("reloads"), "1");
     EXPECT_EQ(tiles.at("reload_error"), "-");
-    EXPECT_GT(Share("after.png", RED), 0.5) << "the map is drawn with the new tiles";
+    EXPECT_GT(Share("after.png", BLUE), 0.5) << "the map is drawn with the new tiles";
     EXPECT_EQ(tiles.at("hero_x"), before.at("hero_x")) << "the game's state is kept";
     EXPECT_EQ(tiles.at("party"), before.at("party"));
 
@@ -92,6 +95,12 @@ TEST_F(LiveReload, ANewTilePictureShowsAfterTheReloadAndABrokenTableKeepsTheGame
     EXPECT_EQ(broken.at("mode"), "2") << "the game keeps running";
     EXPECT_EQ(broken.at("party"), before.at("party"));
     EXPECT_NE(broken.at("hero_x"), before.at("hero_x")) << "and keeps playing";
+
+    EXPECT_EQ(broken.at("overlay"), "0");
+    EXPECT_EQ(result.states[3].at("overlay"), "1");
+    EXPECT_EQ(Share("after.png", RED), 0.0) << "no overlay unless asked";
+    EXPECT_GT(Share("overlay.png", RED), 0.0)
+        << "the overlay shows the failed reload and its log lines in red";
 }
 
 TEST_F(LiveReload, ReplacingOutsideTheGameFolderIsRefusedBeforeTheGameStarts)

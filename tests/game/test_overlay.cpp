@@ -1,0 +1,87 @@
+// The diagnostics overlay without a window: F3 toggles it once per press, and its lines count the
+// log records of the last second and show the last five error and alarm lines in red.
+#include "game/DiagnosticsOverlay.h"
+
+#include "core/KeyState.h"
+#include "game/LiveReload.h"
+#include "log/Logger.h"
+#include "platform/system/System.h"
+#include "view/Direct2D.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using OV::DiagnosticsOverlay;
+
+class OverlayTest : public ::testing::Test
+{
+protected:
+    ~OverlayTest() override
+    {
+        Tarn::KeyState::Reset();
+        Platform::SetClock(previousClock_);
+    }
+
+    std::vector<std::string> Texts(uint32_t color)
+    {
+        std::vector<std::string> texts;
+        for (const DiagnosticsOverlay::Line& line : overlay_.Lines(renderer_, reload_))
+        {
+            if (line.color == color)
+                texts.push_back(line.text);
+        }
+        return texts;
+    }
+
+    Platform::ManualClock clock_;
+    Platform::Clock* previousClock_ = Platform::SetClock(&clock_);
+    TarnView::Direct2D renderer_;
+    OV::LiveReload reload_;
+    DiagnosticsOverlay overlay_;
+};
+
+TEST_F(OverlayTest, F3TogglesItOncePerPress)
+{
+    struct Pass
+    {
+        bool down;
+        bool shown;
+    };
+    const Pass passes[] = {{false, false}, {true, true},  {true, true},
+                           {false, true},  {true, false}, {false, false}};
+    for (const Pass& pass : passes)
+    {
+        if (pass.down)
+            Tarn::KeyState::SetDown(DiagnosticsOverlay::TOGGLE_KEY);
+        else
+            Tarn::KeyState::SetUp(DiagnosticsOverlay::TOGGLE_KEY);
+        overlay_.Observe(renderer_);
+        EXPECT_EQ(overlay_.IsShown(), pass.shown);
+    }
+}
+
+TEST_F(OverlayTest, TheLastFiveErrorAndAlarmLinesAreRedAndEveryRecordCountsForASecond)
+{
+    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_INFO, "INFO", "%s", "quiet");
+    for (int i = 1; i <= 6; ++i)
+        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s %d", "broken", i);
+    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM", "%s", "odd");
+
+    EXPECT_EQ(Texts(DiagnosticsOverlay::ALERT_COLOR),
+              (std::vector<std::string>{"broken 3", "broken 4", "broken 5", "broken 6", "odd"}));
+    const std::vector<std::string> plain = Texts(DiagnosticsOverlay::TEXT_COLOR);
+    ASSERT_EQ(plain.size(), 5u);
+    EXPECT_EQ(plain[0], "FPS 0") << "no frame has run";
+    EXPECT_EQ(plain[4], "Log records/s 8");
+
+    clock_.AdvanceMicroseconds(1000 * 1000);
+    EXPECT_EQ(Texts(DiagnosticsOverlay::TEXT_COLOR)[4], "Log records/s 0") << "a second later";
+    EXPECT_EQ(Texts(DiagnosticsOverlay::ALERT_COLOR).size(), 5u) << "the lines stay until newer ones come";
+}
+
+} // namespace
