@@ -89,8 +89,9 @@ std::optional<std::string_view>
 FirstMatching(const std::vector<std::pair<std::string_view, std::string_view>>& attributes,
               std::string_view name, bool ignoreCase)
 {
+    const std::string_view compared = AttributeNameToCompare(name);
     for (const auto& [attribute, value] : attributes)
-        if (AttributeNameMatches(attribute, name, ignoreCase))
+        if (SameName(attribute, compared, ignoreCase))
             return value;
     return std::nullopt;
 }

@@ -58,18 +58,29 @@ bool NameMatches(std::string_view textName, std::string_view callerName, bool ig
         return true;
     switch (callerName[textName.size()])
     {
-    case ' ': case '/': case '=': case '[': case ']':
+    case ' ':
+    case '/':
+    case '=':
+    case '[':
+    case ']':
         return true;
     default:
         return false;
     }
 }
 
-bool AttributeNameMatches(std::string_view textName, std::string_view callerName, bool ignoreCase)
+std::string_view AttributeNameToCompare(std::string_view callerName)
 {
     // None of these bytes is a trail byte in any double-byte code page, so a byte scan is safe.
-    const size_t end = std::min(callerName.find_first_of(" \t\n\r=\"'"), callerName.size());
-    return SameName(textName, callerName.substr(0, end), ignoreCase);
+    const auto ends = [](char c)
+    { return IsXmlWhitespace(static_cast<unsigned char>(c)) || c == '=' || c == '"' || c == '\''; };
+    return callerName.substr(0, static_cast<size_t>(std::find_if(callerName.begin(), callerName.end(), ends) -
+                                                    callerName.begin()));
+}
+
+bool AttributeNameMatches(std::string_view textName, std::string_view callerName, bool ignoreCase)
+{
+    return SameName(textName, AttributeNameToCompare(callerName), ignoreCase);
 }
 
 } // namespace Tarn
