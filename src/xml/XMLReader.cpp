@@ -51,7 +51,19 @@ private:
 // The leading decimal part of the text as a 64-bit value (0 when there is none, saturated).
 int64_t LeadingInteger(std::string_view text)
 {
-    return std::strtoll(Terminated(text).c_str(), nullptr, 10);
+    // The common case, no leading space and at most 18 digits, cannot overflow and is read here
+    // as the C library reads it; anything else goes to the C library.
+    constexpr size_t SAFE_DIGITS = 18;
+    if (!text.empty() && std::string_view(" \t\n\v\f\r").find(text[0]) != std::string_view::npos)
+        return std::strtoll(Terminated(text).c_str(), nullptr, 10);
+    const size_t first = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    int64_t value = 0;
+    size_t i = first;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && i - first < SAFE_DIGITS; ++i)
+        value = value * 10 + (text[i] - '0');
+    if (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        return std::strtoll(Terminated(text).c_str(), nullptr, 10);
+    return first == 1 && text[0] == '-' ? -value : value;
 }
 
 // The leading decimal part as an int, as the runtime's text-to-int does, without overflow.
@@ -84,14 +96,13 @@ void CopyToArray(char* array, size_t size, std::string_view text)
     array[length] = '\0';
 }
 
-// The raw value GetAttribute reads for the name: the first attribute whose name matches.
+// The raw value GetAttribute reads for the name: the first attribute of that name.
 std::optional<std::string_view>
-FirstMatching(const std::vector<std::pair<std::string_view, std::string_view>>& attributes,
-              std::string_view name, bool ignoreCase)
+FirstNamed(const std::vector<std::pair<std::string_view, std::string_view>>& attributes,
+           std::string_view name, bool ignoreCase)
 {
-    const std::string_view compared = AttributeNameToCompare(name);
     for (const auto& [attribute, value] : attributes)
-        if (SameName(attribute, compared, ignoreCase))
+        if (SameName(attribute, name, ignoreCase))
             return value;
     return std::nullopt;
 }
@@ -150,7 +161,9 @@ bool XMLReader::BindAttrib(const std::string& name, BindType type, void* variabl
 {
     if (depth_ == 0)
         return false;
-    return bindings_[depth_ - 1].emplace(name, Binding{type, variable, size}).second;
+    // As GetAttribute reads a name: up to a zero byte, then as attribute names are cut.
+    const size_t compared = AttributeNameToCompare(std::string_view(name.c_str())).size();
+    return bindings_[depth_ - 1].emplace(name, Binding{type, variable, size, compared}).second;
 }
 
 const std::string& XMLReader::GetBoundName() const
@@ -177,8 +190,8 @@ bool XMLReader::Next()
     const bool ignoreCase = (document_.GetFlags() & DOC_IGNORE_CASE) != 0;
     for (const auto& [name, binding] : bindings_[level])
     {
-        // As GetAttribute reads it: up to a zero byte.
-        const auto raw = FirstMatching(attributes_, std::string_view(name.c_str()), ignoreCase);
+        const auto raw =
+            FirstNamed(attributes_, std::string_view(name).substr(0, binding.comparedLength), ignoreCase);
         if (!raw)
             continue;
         const std::string_view value = document_.DecodeValue(*raw, scratch_);

@@ -114,6 +114,7 @@ private:
         BindType type;
         void* variable;
         size_t size;
+        size_t comparedLength; // how much of the bound name attribute names are compared with
     };
 
     void ResetLevels();

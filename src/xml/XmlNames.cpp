@@ -47,7 +47,9 @@ size_t TagNameEnd(std::string_view text, size_t from, const LeadBytes& lead)
 
 bool SameName(std::string_view a, std::string_view b, bool ignoreCase)
 {
-    return a.size() == b.size() && SamePrefix(a, b, a.size(), ignoreCase);
+    if (a.size() != b.size())
+        return false;
+    return ignoreCase ? SamePrefix(a, b, a.size(), true) : a == b;
 }
 
 bool NameMatches(std::string_view textName, std::string_view callerName, bool ignoreCase)

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -136,6 +139,48 @@ TEST(XMLReader, BoundValuesAreCutAtTheEndOfTheirValue)
         std::string scratch;
         EXPECT_EQ(reader.GetAttribView("s", scratch), c.text) << c.name;
         EXPECT_EQ(reader.GetAttrib("s"), c.text) << c.name;
+    }
+}
+
+// Whole numbers are read as the C library reads them (leading space, sign, digits, saturation),
+// whichever way the reader takes to get there.
+TEST(XMLReader, WholeNumbersReadAsTheCLibraryReadsThem)
+{
+    const char* const texts[] = {"",
+                                 "-",
+                                 "+5",
+                                 "-12",
+                                 " 7",
+                                 "\t-3",
+                                 "\n\r 4",
+                                 "12abc",
+                                 "0x10",
+                                 "1e5",
+                                 "+-5",
+                                 "- 5",
+                                 "999999999999999999",
+                                 "-999999999999999999",
+                                 "9999999999999999999",
+                                 "-9223372036854775809",
+                                 "00000000000000000000042",
+                                 "2147483648",
+                                 "-2147483649"};
+    for (const char* text : texts)
+    {
+        XMLReader reader;
+        ASSERT_TRUE(reader.OpenText(std::string("<L><R n=\"") + text + "\" i=\"" + text + "\"/></L>"))
+            << text;
+        ASSERT_TRUE(reader.Execute("/L"));
+        ASSERT_TRUE(reader.BindElem("R"));
+        int64_t wide = -77;
+        int narrow = -77;
+        ASSERT_TRUE(reader.BindAttrib("n", wide));
+        ASSERT_TRUE(reader.BindAttrib("i", narrow));
+        ASSERT_TRUE(reader.Next()) << text;
+        const long long expected = std::strtoll(text, nullptr, 10);
+        EXPECT_EQ(wide, *text ? expected : -77) << "'" << text << "' (an empty value binds nothing)";
+        const long long clamped = std::clamp<long long>(expected, INT32_MIN, INT32_MAX);
+        EXPECT_EQ(narrow, *text ? clamped : -77) << "'" << text << "'";
     }
 }
 
