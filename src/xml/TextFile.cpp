@@ -228,13 +228,24 @@ bool TextFile::OpenForWriting()
 bool TextFile::RawRead(std::string& bytes, uint32_t& nulls, size_t& firstNul)
 {
     count_ = fileSize_ - position_;
-    bytes.assign(count_, '\0');
     if (std::fseek(file_, static_cast<long>(position_), SEEK_SET) != 0)
         return FileError(errno);
-    // The file may have shrunk since its size was taken: keep what is there.
-    const size_t got = std::fread(bytes.data(), 1, count_, file_);
+    // Read through a small buffer rather than into a zero-filled string: a large file is then
+    // written to memory once, not twice. The file may have shrunk since its size was taken: keep
+    // what is there.
+    bytes.clear();
+    bytes.reserve(count_);
+    char chunk[64 * 1024];
+    while (bytes.size() < count_)
+    {
+        const size_t got = std::fread(chunk, 1, std::min(sizeof chunk, count_ - bytes.size()), file_);
+        bytes.append(chunk, got);
+        if (got == 0)
+            break;
+    }
     if (std::ferror(file_))
         return FileError(errno);
+    const size_t got = bytes.size();
     position_ += static_cast<uint32_t>(got);
     unitCount_ = static_cast<uint32_t>(got / unitSize_);
     bytes.resize(size_t{unitCount_} * unitSize_);

@@ -48,13 +48,19 @@ private:
     const char* chars_;
 };
 
+// Space as the C library's number reading skips it.
+bool IsCSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 // The leading decimal part of the text as a 64-bit value (0 when there is none, saturated).
 int64_t LeadingInteger(std::string_view text)
 {
     // The common case, no leading space and at most 18 digits, cannot overflow and is read here
     // as the C library reads it; anything else goes to the C library.
     constexpr size_t SAFE_DIGITS = 18;
-    if (!text.empty() && std::string_view(" \t\n\v\f\r").find(text[0]) != std::string_view::npos)
+    if (!text.empty() && IsCSpace(text[0]))
         return std::strtoll(Terminated(text).c_str(), nullptr, 10);
     const size_t first = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
     int64_t value = 0;
@@ -102,7 +108,7 @@ FirstNamed(const std::vector<std::pair<std::string_view, std::string_view>>& att
            std::string_view name, bool ignoreCase)
 {
     for (const auto& [attribute, value] : attributes)
-        if (SameName(attribute, name, ignoreCase))
+        if (attribute.size() == name.size() && SameName(attribute, name, ignoreCase))
             return value;
     return std::nullopt;
 }
