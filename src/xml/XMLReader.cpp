@@ -108,7 +108,8 @@ FirstNamed(const std::vector<std::pair<std::string_view, std::string_view>>& att
            std::string_view name, bool ignoreCase)
 {
     for (const auto& [attribute, value] : attributes)
-        if (attribute.size() == name.size() && SameName(attribute, name, ignoreCase))
+        if (attribute.size() == name.size() && (ignoreCase || name.empty() || attribute[0] == name[0]) &&
+            SameName(attribute, name, ignoreCase))
             return value;
     return std::nullopt;
 }
