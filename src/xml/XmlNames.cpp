@@ -71,9 +71,12 @@ bool NameMatches(std::string_view textName, std::string_view callerName, bool ig
     }
 }
 
+// None of these bytes is a trail byte in any double-byte code page, so byte scans are safe.
+constexpr std::string_view kEndsAttributeName = " \t\n\r=\"'";
+
 std::string_view AttributeNameToCompare(std::string_view callerName)
 {
-    // None of these bytes is a trail byte in any double-byte code page, so a byte scan is safe.
+    // The same bytes as kEndsAttributeName, tested without a search per byte.
     const auto ends = [](char c)
     { return IsXmlWhitespace(static_cast<unsigned char>(c)) || c == '=' || c == '"' || c == '\''; };
     return callerName.substr(0, static_cast<size_t>(std::find_if(callerName.begin(), callerName.end(), ends) -
@@ -83,6 +86,12 @@ std::string_view AttributeNameToCompare(std::string_view callerName)
 bool AttributeNameMatches(std::string_view textName, std::string_view callerName, bool ignoreCase)
 {
     return SameName(textName, AttributeNameToCompare(callerName), ignoreCase);
+}
+
+bool IsWritableAttributeName(std::string_view name)
+{
+    return !name.empty() && name.find_first_of(kEndsAttributeName) == std::string_view::npos &&
+           name.find_first_of("<>") == std::string_view::npos;
 }
 
 } // namespace Tarn

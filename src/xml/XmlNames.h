@@ -52,4 +52,8 @@ bool AttributeNameMatches(std::string_view textName, std::string_view callerName
 // name against many attributes (then SameName with it gives the same answer).
 std::string_view AttributeNameToCompare(std::string_view callerName);
 
+// Whether a start tag can hold the name and its tokens read it back whole: not empty, and without
+// whitespace, "=", a quote, "<" or ">".
+bool IsWritableAttributeName(std::string_view name);
+
 } // namespace Tarn
