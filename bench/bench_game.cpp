@@ -94,16 +94,17 @@ std::string GrownTable(const std::string& shipped, int rows)
     return grown + shipped.substr(afterRows);
 }
 
-// A folder with XML/ holding the four tables, the class table grown to classRows rows and, when
-// everyRow is set, the other three as well (so that every class keeps its tribe and card).
-std::filesystem::path TablesFolder(const std::string& name, int classRows, bool everyRow)
+// A folder with XML/ holding the four tables: the class table grown to classRows rows and, when
+// withTribes is set, the tribe table as well (the game pairs each class with the tribe of its
+// Index); the other tables as shipped.
+std::filesystem::path TablesFolder(const std::string& name, int classRows, bool withTribes)
 {
     const std::filesystem::path folder = Scratch() / name;
     std::filesystem::create_directories(folder / "XML");
     for (const char* table : kTables)
     {
         const std::string shipped = ReadFile(std::filesystem::path(TARN_CONTENT_PATH) / "XML" / table);
-        const bool grow = everyRow || std::string(table) == "Class.XML";
+        const bool grow = std::string(table) == "Class.XML" || (withTribes && std::string(table) == "Tribe.XML");
         std::ofstream(folder / "XML" / table, std::ios::binary) << (grow ? GrownTable(shipped, classRows) : shipped);
     }
     return folder;
@@ -193,7 +194,8 @@ BENCHMARK(BM_GameModeFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMi
 std::vector<double> g_largeStartUpMs;
 std::map<int, std::vector<double>> g_loaderMs;
 
-// The four loaders of a registry of our own read the grown tables, as the game does at start-up.
+// The four loaders of a registry of our own read the tables (class and tribe grown), as the game
+// does at start-up.
 void BM_TableLoaders(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
@@ -267,7 +269,7 @@ int main(int argc, char** argv)
                     "wall %.2f\n",
                     Median(g_frameCpuUs) / 1000.0, kGameFrameGoalMs, Median(g_frameWallUs) / 1000.0);
     for (const auto& [rows, ms] : g_loaderMs)
-        std::printf("SUMMARY four table loaders, %d rows each (ms, median)\ttarn %.1f\t%.2f us per row\t-\n", rows,
+        std::printf("SUMMARY four table loaders, %d class and tribe rows (ms, median)\ttarn %.1f\t%.2f us per row\t-\n", rows,
                     Median(ms), Median(ms) * 1000.0 / rows);
     if (!g_largeStartUpMs.empty())
         std::printf("SUMMARY game start-up, %d-row class table (ms, median)\ttarn %.1f\tgoal %.0f\t%.2f of goal\n",
