@@ -153,8 +153,10 @@ template <typename Record, typename Traits>
 void TableLoader<Record, Traits>::ReadRows(Tarn::XMLReader& reader, const Record& row,
                                            std::map<int, Record>& rows)
 {
+    // A repeated Index keeps its first row; rows mostly come in rising Index order, which the
+    // hint at the end makes cheap to insert.
     while (reader.Next())
-        rows.emplace(row.Index, row); // a repeated Index keeps its first row
+        rows.try_emplace(rows.end(), row.Index, row);
 }
 
 template <typename Record, typename Traits>
