@@ -7,6 +7,9 @@ include(CMakePackageConfigHelpers)
 set(TARN_SDK_SUBSYSTEMS platform log core xml view sound excel ime)
 set(TARN_SDK_TOOLS tarn-crop tarn-xml)
 set(TARN_SDK_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tarn)
+# Platform headers a game includes itself, beyond those the subsystems' headers reach: the message
+# queue and the message numbers, through which a game's own replay driver or test feeds input.
+set(TARN_SDK_PLATFORM_HEADERS platform/window/Messages.h platform/window/WindowMessages.h)
 
 # The public headers are staged at build time as a game includes them: every header of a
 # subsystem, and the platform headers those reach, with the tree's short includes
@@ -19,7 +22,7 @@ endforeach()
 file(GLOB_RECURSE tarn_source_headers CONFIGURE_DEPENDS ${header_globs})
 add_custom_command(OUTPUT ${TARN_STAGED_INCLUDE}/tarn/.staged
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/src -DGENERATED_DIR=${CMAKE_BINARY_DIR}/generated
-    "-DSUBSYSTEMS=${TARN_SDK_SUBSYSTEMS}" -DSTAGE_DIR=${TARN_STAGED_INCLUDE}/tarn
+    "-DSUBSYSTEMS=${TARN_SDK_SUBSYSTEMS}" "-DEXTRA_HEADERS=${TARN_SDK_PLATFORM_HEADERS}" -DSTAGE_DIR=${TARN_STAGED_INCLUDE}/tarn
     -P ${CMAKE_SOURCE_DIR}/cmake/TarnStageHeaders.cmake
   DEPENDS ${tarn_source_headers} ${CMAKE_BINARY_DIR}/generated/core/TarnVersion.h
     ${CMAKE_SOURCE_DIR}/cmake/TarnStageHeaders.cmake

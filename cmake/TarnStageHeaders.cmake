@@ -1,5 +1,5 @@
 # Copies the SDK's public headers into STAGE_DIR as a game includes them (cmake -P): every header
-# of the SUBSYSTEMS' folders except platform/, and the platform headers those include, each
+# of the SUBSYSTEMS' folders except platform/, the EXTRA_HEADERS, and the headers those include, each
 # include of a header of ours rewritten from "view/Mode.h" to <tarn/view/Mode.h>. A header that
 # includes one of ours that is not found stops the staging.
 cmake_minimum_required(VERSION 3.25)
@@ -13,7 +13,7 @@ foreach(subsystem ${SUBSYSTEMS})
     list(APPEND pending ${headers})
   endif()
 endforeach()
-list(APPEND pending core/TarnVersion.h)
+list(APPEND pending core/TarnVersion.h ${EXTRA_HEADERS})
 
 file(REMOVE_RECURSE ${STAGE_DIR})
 set(staged)

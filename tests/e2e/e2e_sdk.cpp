@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"Posix", "#include <vector>\n#include <sys/types.h>\n",
                    "includes <sys/types.h>, which is not"},
         HeaderCase{"PosixC", "#include <unistd.h>\n", "includes <unistd.h>, which is not"},
-        HeaderCase{"NotInstalled", "#include <tarn/platform/window/Messages.h>\n",
-                   "includes <tarn/platform/window/Messages.h>, which is not installed"},
+        HeaderCase{"NotInstalled", "#include <tarn/platform/render/RenderDevice.h>\n",
+                   "includes <tarn/platform/render/RenderDevice.h>, which is not installed"},
         HeaderCase{"ShortInclude", "#include \"view/Mode.h\"\n",
                    "includes \"view/Mode.h\"; a public header"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -94,10 +94,10 @@ TEST(PublicHeaders, TheStagedHeadersPassTheCheck)
                                 scratch.Root());
     EXPECT_EQ(check.status, 0) << check.output;
     // The platform internals a game never needs stay out; the headers a game's code meets are in.
-    EXPECT_FALSE(fs::exists(fs::path(TARN_SDK_STAGED_INCLUDE) / "tarn/platform/window/Messages.h"));
+    EXPECT_FALSE(fs::exists(fs::path(TARN_SDK_STAGED_INCLUDE) / "tarn/platform/render/RenderDevice.h"));
     EXPECT_FALSE(fs::exists(fs::path(TARN_SDK_STAGED_INCLUDE) / "tarn/platform/crash/FaultReport.h"));
     for (const char* header : {"tarn/view/Direct2D.h", "tarn/xml/XMLDocument.h", "tarn/core/TarnVersion.h",
-                               "tarn/platform/system/System.h"})
+                               "tarn/platform/system/System.h", "tarn/platform/window/Messages.h"})
         EXPECT_TRUE(fs::exists(fs::path(TARN_SDK_STAGED_INCLUDE) / header)) << header;
 }
 
