@@ -62,3 +62,4 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/sdk/TarnConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/sdk/TarnConfig.cmake ${CMAKE_BINARY_DIR}/sdk/TarnConfigVersion.cmake
   DESTINATION ${TARN_SDK_CONFIG_DIR})
+include(${CMAKE_SOURCE_DIR}/cmake/TarnDocs.cmake)

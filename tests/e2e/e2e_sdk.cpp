@@ -101,6 +101,77 @@ TEST(PublicHeaders, TheStagedHeadersPassTheCheck)
         EXPECT_TRUE(fs::exists(fs::path(TARN_SDK_STAGED_INCLUDE) / header)) << header;
 }
 
+// ---- the API reference's comment count, through the real doxygen settings and filter ----
+struct CommentCase
+{
+    const char* name;
+    const char* header;  // file name under tarn/view/
+    const char* text;    // after the file's opening comment
+    const char* missing; // the one entry listed as without a comment; empty: none
+};
+
+class ApiComments : public ::testing::TestWithParam<CommentCase>
+{
+};
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with)
+{
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+TEST_P(ApiComments, EveryClassAndFreeFunctionNeedsAComment)
+{
+    const CommentCase& c = GetParam();
+    if (std::system("command -v doxygen >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "doxygen is not installed (bash scripts/install-deps.sh docs)";
+    E2E::Scratch scratch(std::string("comments-") + c.name);
+    const fs::path include = scratch.Root() / "include";
+    fs::create_directories(include / "tarn/view");
+    std::ofstream(include / "tarn/view" / c.header) << "// " << c.header << ": a header of the case.\n"
+                                                    << "#pragma once\n\nnamespace TarnView\n{\n"
+                                                    << c.text << "\n} // namespace TarnView\n";
+    std::string doxyfile = E2E::ReadAll(TARN_SOURCE_DIR "/docs/Doxyfile.in");
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"PROJECT_VERSION", "0"},
+                                      {"TARN_DOCS_DIR", scratch.Root().string()},
+                                      {"TARN_STAGED_INCLUDE", include.string()},
+                                      {"CMAKE_SOURCE_DIR", TARN_SOURCE_DIR},
+                                      {"TARN_DOCS_WARN_UNDOCUMENTED", "NO"}})
+        doxyfile = Replaced(doxyfile, "@" + name + "@", value);
+    std::ofstream(scratch.Root() / "Doxyfile") << doxyfile;
+    const Outcome doxygen = Shell("cd " + Quoted(scratch.Root()) + " && doxygen Doxyfile", scratch.Root());
+    ASSERT_EQ(doxygen.status, 0) << doxygen.output;
+    EXPECT_EQ(E2E::ReadAll(scratch.Root() / "warnings.txt"), "");
+
+    const Outcome count = Shell("python3 " + Quoted(TARN_SOURCE_DIR "/scripts/count-api-comments.py") + " " +
+                                    Quoted(scratch.Root() / "xml"),
+                                scratch.Root());
+    const std::string missing = c.missing;
+    EXPECT_EQ(count.status, missing.empty() ? 0 : 1) << count.output;
+    if (!missing.empty())
+    {
+        EXPECT_NE(count.output.find("  " + missing), std::string::npos) << count.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, ApiComments,
+    ::testing::Values(
+        // A header named after its class: the opening comment is the class's comment.
+        CommentCase{"ClassOfTheHeader", "Widget.h", "class Widget\n{\n};\n", ""},
+        CommentCase{"OtherClass", "Widgets.h", "class Stray\n{\n};\n", "TarnView::Stray"},
+        CommentCase{"OwnComment", "Widgets.h", "// A thing of its own.\nclass Stray\n{\n};\n", ""},
+        // One comment over a group of one-line declarations covers each of them.
+        CommentCase{"Group", "Sizes.h",
+                    "// Sizes in pixels.\nint Width(int a);\nint Height(int a,\n           int b);\n", ""},
+        CommentCase{"AfterABlankLine", "Sizes.h",
+                    "// Sizes in pixels.\nint Width(int a);\n\nint Height(int a);\n",
+                    "tarn/view/Sizes.h: int TarnView::Height(int a)"},
+        CommentCase{"SectionMarker", "Sizes.h", "// ---- sizes ----\nint Width(int a);\n",
+                    "tarn/view/Sizes.h: int TarnView::Width(int a)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- the example game against the installed package ----
 struct Area
 {
