@@ -2,6 +2,7 @@
 // OLVANE_CLOSE_AFTER_FRAMES=N closes the window through its close box after N frames (tests).
 // --record FILE writes the session's keys and cursor moves as an olvane-replay script.
 #include "game/Main.h"
+#include "Options.h"
 #include "SessionRecorder.h"
 #include "core/EnvironmentManager.h"
 #include "core/WindowUtil.h"
@@ -58,23 +59,13 @@ void CloseAfterFramesWhenAsked()
         });
 }
 
-// Takes "--record FILE" out of the arguments; the file as an absolute path (the game changes the
-// current directory), nothing when the switch is absent. An empty path when a relative file cannot
-// be made absolute (the current folder cannot be read).
-std::optional<std::filesystem::path> TakeRecordFile(std::vector<std::string>& arguments)
+// The recording's file as an absolute path (the game changes the current directory); an empty path
+// when a relative file cannot be made absolute (the current folder cannot be read).
+std::filesystem::path AbsoluteRecordFile(const std::string& file)
 {
-    for (size_t i = 0; i + 1 < arguments.size(); ++i)
-    {
-        if (arguments[i] == "--record")
-        {
-            std::error_code error;
-            const std::filesystem::path file = std::filesystem::absolute(arguments[i + 1], error);
-            arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i),
-                            arguments.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-            return error ? std::filesystem::path() : file;
-        }
-    }
-    return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    return error ? std::filesystem::path() : absolute;
 }
 
 int Refuse(const std::string& reason)
@@ -127,8 +118,22 @@ private:
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    const std::optional<std::filesystem::path> recordFile = TakeRecordFile(arguments);
+    std::string reason;
+    const std::optional<OlvaneOptions> options =
+        ReadOlvaneOptions(std::vector<std::string>(argv + 1, argv + argc), reason);
+    if (!options)
+    {
+        std::cerr << "olvane: " << reason << '\n';
+        return kBadCommandLine;
+    }
+    if (options->help || options->version)
+    {
+        std::cout << (options->help ? OlvaneHelp() : OlvaneVersion() + "\n");
+        return 0;
+    }
+    std::optional<std::filesystem::path> recordFile;
+    if (options->recordFile)
+        recordFile = AbsoluteRecordFile(*options->recordFile);
     if (recordFile && recordFile->empty())
         return Refuse("cannot place the recording: the current folder cannot be read");
     // Before anything logs: outside its own folder the game would write its Log folder into the
@@ -145,10 +150,9 @@ int main(int argc, char** argv)
         OV::UseFixedSeed(seed);
         recorder.Start();
     }
-    const int status = OlvaneEntry(CommandLineText(arguments));
+    const int status = OlvaneEntry(CommandLineText(options->gameArguments));
     if (status != 0)
         return Refuse(startErrors.Reason());
-    std::string reason;
     if (recordFile && !recorder.Write(recordFile->string(), &reason))
     {
         std::cerr << "olvane: cannot write the recording " << recordFile->string() << ": " << reason << '\n';
