@@ -11,6 +11,8 @@
 #include "log/Logger.h"
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
+#include "view/PlayerSettings.h"
+#include "xml/SettingsStore.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -150,7 +152,17 @@ int main(int argc, char** argv)
         OV::UseFixedSeed(seed);
         recorder.Start();
     }
+    // The player's window, full screen and volume as last left; a damaged file only costs them.
+    Tarn::SettingsStore settings(Tarn::SettingsStore::DefaultPath("olvane"));
+    if (!settings.Path().empty())
+        settings.Load();
+    TarnView::ApplyPlayerSettings(settings, options->fullScreen);
     const int status = OlvaneEntry(CommandLineText(options->gameArguments));
+    if (status == 0 && !settings.Path().empty())
+    {
+        TarnView::KeepPlayerSettings(settings);
+        settings.Save();
+    }
     if (status != 0)
         return Refuse(startErrors.Reason());
     if (recordFile && !recorder.Write(recordFile->string(), &reason))

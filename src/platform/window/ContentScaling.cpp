@@ -68,8 +68,6 @@ void ApplyPreferences(Detail::WindowRecord& record, const WindowPreferences& pre
     }
     if (preferences.position && OnSomeDisplay(*preferences.position))
         SDL_SetWindowPosition(record.native, preferences.position->x, preferences.position->y);
-    if (preferences.fullScreen)
-        SDL_SetWindowFullscreen(record.native, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void GrowForDisplay(Detail::WindowRecord& record)
@@ -157,11 +155,14 @@ bool ScaleWindowContent(WindowHandle window, int contentWidth, int contentHeight
     SDL_SetWindowResizable(record->native, SDL_TRUE);
     SDL_SetWindowMinimumSize(record->native, std::min(contentWidth, kMinimumClient),
                              std::min(contentHeight, kMinimumClient));
-    if (g_pending)
-        ApplyPreferences(*record, *std::exchange(g_pending, std::nullopt));
+    const std::optional<WindowPreferences> preferences = std::exchange(g_pending, std::nullopt);
+    if (preferences)
+        ApplyPreferences(*record, *preferences);
     else if (!IsHeadless())
         GrowForDisplay(*record);
-    Detail::NotePlacement(window);
+    Detail::NotePlacement(window); // the windowed placement first, to come back to
+    if (preferences && preferences->fullScreen)
+        SetFullScreen(window, true);
     return true;
 }
 
