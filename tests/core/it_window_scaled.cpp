@@ -153,6 +153,9 @@ TEST_F(WindowsScaled, F11AndAltEnterToggleFullScreenAndNeverReachTheProgram)
         SimulateKey(main_, press.key, false, false, press.alt);
         EXPECT_TRUE(Keys().empty()) << "key " << press.key << " went to the program";
         EXPECT_TRUE(IsFullScreen(main_)) << "key " << press.key;
+        const Point screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        EXPECT_TRUE(Settle([&] { return ClientSize(main_) == screen; }))
+            << "the window covers its screen, with or without a window manager";
         ASSERT_TRUE(LastWindowPreferences());
         EXPECT_TRUE(LastWindowPreferences()->fullScreen);
         SimulateKey(main_, press.key, true, false, press.alt);

@@ -202,10 +202,19 @@ bool SetFullScreen(WindowHandle window, bool fullScreen)
         SDL_GetWindowSize(native, &record->windowedSize.x, &record->windowedSize.y);
         SDL_GetWindowPosition(native, &record->windowedPosition.x, &record->windowedPosition.y);
     }
-    const bool done = SDL_SetWindowFullscreen(native, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
-    // Without a window manager nobody gives the window its size back.
-    if (done && !fullScreen && record->windowedSize.x > 0)
+    // Without a window manager nobody honours SDL's full-screen request: the window covers its
+    // display without borders first, and gets its size back itself.
+    SDL_Rect display;
+    if (fullScreen && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(native)), &display) == 0)
     {
+        SDL_SetWindowBordered(native, SDL_FALSE);
+        SDL_SetWindowPosition(native, display.x, display.y);
+        SDL_SetWindowSize(native, display.w, display.h);
+    }
+    const bool done = SDL_SetWindowFullscreen(native, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (!fullScreen && record->windowedSize.x > 0)
+    {
+        SDL_SetWindowBordered(native, SDL_TRUE);
         SDL_SetWindowSize(native, record->windowedSize.x, record->windowedSize.y);
         SDL_SetWindowPosition(native, record->windowedPosition.x, record->windowedPosition.y);
     }
