@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the benchmarks need, and only those missing.
 # Safe to run again: with everything present it prints one line and does nothing.
 # Groups named as arguments add what only some commands need: `fuzz` (clang and its libFuzzer
-# runtime, for `make fuzz`).
+# runtime, for `make fuzz`), `docs` (doxygen, for `make docs`).
 set -euo pipefail
 
 PACKAGES=(
@@ -15,6 +15,7 @@ PACKAGES=(
 for group in "$@"; do
   case $group in
   fuzz) PACKAGES+=(clang libclang-rt-dev) ;;
+  docs) PACKAGES+=(doxygen) ;;
   *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

@@ -24,6 +24,7 @@ enum LogLevel : int
     LOG_ERROR = 3,
 };
 
+// A log level's settings: on or off, the time prefix in the file, and its name.
 struct LogState
 {
     int flags = 0; // bit 0: on; bit 1: time prefix in the file
@@ -98,6 +99,7 @@ struct LogResult
 {
 };
 
+// Logs one printf-formatted line at the level under the category (dropped when the level is off).
 LogResult Log(Logger& logger, int level, const std::string& category, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
