@@ -2,6 +2,7 @@
 // card waiting in the setting mode, the hero and the scroll, the widgets and the IME texts.
 #include "GameState.h"
 
+#include "core/MouseState.h"
 #include "game/Character.h"
 #include "game/GameManager.h"
 #include "game/GameMode.h"
@@ -10,6 +11,7 @@
 #include "game/SettingMode.h"
 #include "ime/ImeState.h"
 #include "platform/system/System.h"
+#include "view/GuiList.h"
 #include "view/ModeManager.h"
 #include "view/SpriteLayers.h"
 
@@ -77,6 +79,22 @@ void AddGameMode(Line& line, OV::GameMode* mode)
     line.Add("hero_screen_y", drawnHero ? std::to_string(mode->GetHeroScreenPoint().y) : "-");
 }
 
+// The place (from 1) in the widget list of the widget a press last focused, "-" for none.
+std::string FocusedWidget(const TarnView::GuiList* widgets)
+{
+    const TarnView::Gui* focused = widgets ? widgets->GetFocused() : nullptr;
+    if (!focused)
+        return "-";
+    size_t place = 1;
+    for (const TarnView::Gui* widget : widgets->GetWidgets())
+    {
+        if (widget == focused)
+            return std::to_string(place);
+        ++place;
+    }
+    return "-";
+}
+
 } // namespace
 
 std::string EscapeText(const std::string& utf8)
@@ -125,6 +143,10 @@ std::string StateLine(Main& game, uint64_t frame)
     line.Add("overlay", game.GetOverlay().IsShown() ? 1 : 0);
     line.Add("reloads", std::to_string(game.GetLiveReload().Reloads()));
     line.Add("reload_error", EscapeText(game.GetLiveReload().LastError()));
+    const Tarn::MousePoint cursor = Tarn::MouseState::GetCursor();
+    line.Add("cursor_x", std::to_string(cursor.x));
+    line.Add("cursor_y", std::to_string(cursor.y));
+    line.Add("focused", FocusedWidget(widgets));
     line.Add("card", drawn ? EscapeText(Platform::AnsiToUtf8(OV::SettingMode::StatsLine(*drawn))) : "-");
     return line.Text();
 }

@@ -11,6 +11,8 @@
 #include "game/NextUpdate.h"
 #include "platform/ime/ImeInput.h"
 #include "platform/system/System.h"
+#include "platform/window/ContentScaling.h"
+#include "platform/window/Gamepad.h"
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WindowMessages.h"
@@ -205,6 +207,20 @@ bool ReplayDriver::Inject(const Command& command)
     case CommandKind::FocusLost:
     case CommandKind::FocusGained:
         taken = Platform::SimulateFocus(window, command.kind == CommandKind::FocusGained);
+        break;
+    case CommandKind::WindowSize:
+        taken = Platform::ResizeClient(window, static_cast<int>(command.number),
+                                       static_cast<int>(command.second));
+        break;
+    case CommandKind::WindowFullScreen:
+        taken = Platform::SetFullScreen(window, command.number != 0);
+        break;
+    case CommandKind::PadDown:
+    case CommandKind::PadUp:
+        taken = Platform::SimulatePadButton(command.text, command.kind == CommandKind::PadDown);
+        break;
+    case CommandKind::PadAxis:
+        taken = Platform::SimulatePadAxis(command.text, static_cast<int>(command.number));
         break;
     default:
         break;

@@ -152,6 +152,10 @@ public:
             return Bare(CommandKind::Reload);
         if (verb == "replace")
             return Replace();
+        if (verb == "window")
+            return Window();
+        if (verb == "pad")
+            return Pad();
         return Fail("unknown command " + Echo(verb));
     }
 
@@ -333,6 +337,80 @@ private:
         if (!value || *value < INT32_MIN || *value > INT32_MAX)
             return Fail("fault raise needs a 32-bit number last, not " + Echo(w_[w_.Count() - 1]));
         return Make(CommandKind::FaultRaise, *value, 0, w_.Span(2, w_.Count() - 1));
+    }
+
+    std::optional<Command> Window()
+    {
+        if (w_.Count() == 2 && (w_[1] == "fullscreen" || w_[1] == "windowed"))
+            return Make(CommandKind::WindowFullScreen, w_[1] == "fullscreen" ? 1 : 0);
+        if (w_.Count() != 3)
+            return Fail("expected 'window WIDTH HEIGHT', 'window fullscreen' or 'window windowed'");
+        const auto width = Integer(w_[1]);
+        const auto height = Integer(w_[2]);
+        const auto fits = [](const std::optional<int64_t>& side)
+        { return side && *side >= ReplayScript::MIN_WINDOW_SIDE && *side <= ReplayScript::MAX_WINDOW_SIDE; };
+        if (!fits(width) || !fits(height))
+            return Fail("window needs a width and a height from " +
+                        std::to_string(ReplayScript::MIN_WINDOW_SIDE) + " to " +
+                        std::to_string(ReplayScript::MAX_WINDOW_SIDE));
+        return Make(CommandKind::WindowSize, *width, *height);
+    }
+
+    std::optional<Command> Pad()
+    {
+        if (w_.Count() < 2)
+            return Fail("expected 'pad down|up BUTTON' or 'pad axis leftx|lefty VALUE'");
+        const std::string& action = w_[1];
+        if (action == "down" || action == "up")
+        {
+            if (!HasWords(3, "pad down|up BUTTON"))
+                return std::nullopt;
+            if (!IsPadButton(w_[2]))
+                return Fail("unknown pad button " + Echo(w_[2]) +
+                            " (a b x y back guide start leftstick "
+                            "rightstick leftshoulder rightshoulder dpup "
+                            "dpdown dpleft dpright)");
+            return Make(action == "down" ? CommandKind::PadDown : CommandKind::PadUp, 0, 0, w_[2]);
+        }
+        if (action == "axis")
+        {
+            if (!HasWords(4, "pad axis leftx|lefty VALUE"))
+                return std::nullopt;
+            if (w_[2] != "leftx" && w_[2] != "lefty")
+                return Fail("pad axis needs 'leftx' or 'lefty', not " + Echo(w_[2]));
+            const auto value = Integer(w_[3]);
+            if (!value || *value < -32768 || *value > 32767)
+                return Fail("pad axis needs a value from -32768 to 32767, not " + Echo(w_[3]));
+            return Make(CommandKind::PadAxis, *value, 0, w_[2]);
+        }
+        return Fail("unknown pad action " + Echo(action));
+    }
+
+    // The controller buttons by their usual names (those of SDL's mapping database).
+    static bool IsPadButton(const std::string& name)
+    {
+        static const char* const names[] = {"a",
+                                            "b",
+                                            "x",
+                                            "y",
+                                            "back",
+                                            "guide",
+                                            "start",
+                                            "leftstick",
+                                            "rightstick",
+                                            "leftshoulder",
+                                            "rightshoulder",
+                                            "dpup",
+                                            "dpdown",
+                                            "dpleft",
+                                            "dpright",
+                                            "misc1",
+                                            "paddle1",
+                                            "paddle2",
+                                            "paddle3",
+                                            "paddle4",
+                                            "touchpad"};
+        return std::find(std::begin(names), std::end(names), name) != std::end(names);
     }
 
     const Words& w_;

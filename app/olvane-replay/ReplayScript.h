@@ -36,6 +36,12 @@ enum class CommandKind
     Overlay,   // number: 1 on, 0 off
     Reload,    // the game's files saved since the start or the last reload, applied now
     Replace,   // text: a game file, with: the file put over it (both inside the game's folder)
+    FaultHeap,        // a double free
+    WindowSize,       // number, second: the client area's width and height
+    WindowFullScreen, // number: 1 full screen, 0 windowed
+    PadDown,          // text: the controller button's name
+    PadUp,            // text: the controller button's name
+    PadAxis,          // text: the axis's name, number: its value
 };
 
 struct Command
@@ -72,6 +78,10 @@ public:
     // The virtual-key code of a key name: RETURN SPACE ESCAPE LEFT UP RIGHT DOWN, a letter, or a
     // code in decimal; nothing for other names.
     static std::optional<unsigned> KeyCode(const std::string& name);
+
+    // The window sizes a script may ask for (a playable size, one X11 and SDL accept).
+    static constexpr int64_t MIN_WINDOW_SIDE = 160;
+    static constexpr int64_t MAX_WINDOW_SIDE = 16384;
 
 private:
     std::vector<Command> commands_;

@@ -1,9 +1,8 @@
 // The game's program: joins the arguments into the command-line text and runs the game.
 // OLVANE_CLOSE_AFTER_FRAMES=N closes the window through its close box after N frames (tests).
-// --record FILE writes the session's keys and cursor moves as an olvane-replay script.
-// --watch reloads the game's files when they are saved, while it runs.
-// --check [FOLDER] checks the game's files (or those in FOLDER) as tarn-check does, without a window.
+// The switches (--help lists them) are read from a table in Options.cpp.
 #include "game/Main.h"
+#include "Options.h"
 #include "SessionRecorder.h"
 #include "core/EnvironmentManager.h"
 #include "core/WindowUtil.h"
@@ -13,8 +12,9 @@
 #include "log/Logger.h"
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
+#include "view/PlayerSettings.h"
+#include "xml/SettingsStore.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -62,31 +62,13 @@ void CloseAfterFramesWhenAsked()
         });
 }
 
-// Takes "--record FILE" out of the arguments; the file as an absolute path (the game changes the
-// current directory), nothing when the switch is absent. An empty path when a relative file cannot
-// be made absolute (the current folder cannot be read).
-std::optional<std::filesystem::path> TakeRecordFile(std::vector<std::string>& arguments)
+// The recording's file as an absolute path (the game changes the current directory); an empty path
+// when a relative file cannot be made absolute (the current folder cannot be read).
+std::filesystem::path AbsoluteRecordFile(const std::string& file)
 {
-    for (size_t i = 0; i + 1 < arguments.size(); ++i)
-    {
-        if (arguments[i] == "--record")
-        {
-            std::error_code error;
-            const std::filesystem::path file = std::filesystem::absolute(arguments[i + 1], error);
-            arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i),
-                            arguments.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-            return error ? std::filesystem::path() : file;
-        }
-    }
-    return std::nullopt;
-}
-
-// "--check [FOLDER]" as the first arguments: the folder (empty for the game's own) to check.
-std::optional<std::string> CheckFolder(const std::vector<std::string>& arguments)
-{
-    if (arguments.empty() || arguments[0] != "--check" || arguments.size() > 2)
-        return std::nullopt;
-    return arguments.size() == 2 ? arguments[1] : std::string();
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    return error ? std::filesystem::path() : absolute;
 }
 
 int Refuse(const std::string& reason)
@@ -139,28 +121,39 @@ private:
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (const std::optional<std::string> checked = CheckFolder(arguments))
+    std::string reason;
+    const std::optional<OlvaneOptions> options =
+        ReadOlvaneOptions(std::vector<std::string>(argv + 1, argv + argc), reason);
+    if (!options)
+    {
+        std::cerr << "olvane: " << reason << '\n';
+        return kBadCommandLine;
+    }
+    if (options->help || options->version)
+    {
+        std::cout << (options->help ? OlvaneHelp() : OlvaneVersion() + "\n");
+        return 0;
+    }
+    if (options->checkFolder)
     {
         // The check writes its logs to the user's state folder, never into the checked one.
         Tarn::TarnLogger::UseUserStateFolderOnly();
-        if (const std::string problem = checked->empty() ? EnterGameFolder() : std::string();
+        if (const std::string problem = options->checkFolder->empty() ? EnterGameFolder() : std::string();
             !problem.empty())
             return Refuse(problem);
-        return OV::RunContentCheck(*checked, std::cout, std::cerr);
+        return OV::RunContentCheck(*options->checkFolder, std::cout, std::cerr);
     }
-    const std::optional<std::filesystem::path> recordFile = TakeRecordFile(arguments);
+    std::optional<std::filesystem::path> recordFile;
+    if (options->recordFile)
+        recordFile = AbsoluteRecordFile(*options->recordFile);
     if (recordFile && recordFile->empty())
         return Refuse("cannot place the recording: the current folder cannot be read");
     // Before anything logs: outside its own folder the game would write its Log folder into the
     // caller's.
     if (const std::string problem = EnterGameFolder(); !problem.empty())
         return Refuse(problem);
-    if (const auto watch = std::find(arguments.begin(), arguments.end(), "--watch"); watch != arguments.end())
-    {
-        arguments.erase(watch);
+    if (options->watch)
         Main::WatchFiles(true);
-    }
     StartErrors startErrors;
     CloseAfterFramesWhenAsked();
     // A recorded session keeps its seed, so that its replay draws the same cards.
@@ -171,10 +164,19 @@ int main(int argc, char** argv)
         OV::UseFixedSeed(seed);
         recorder.Start();
     }
-    const int status = OlvaneEntry(CommandLineText(arguments));
+    // The player's window, full screen and volume as last left; a damaged file only costs them.
+    Tarn::SettingsStore settings(Tarn::SettingsStore::DefaultPath("olvane"));
+    if (!settings.Path().empty())
+        settings.Load();
+    TarnView::ApplyPlayerSettings(settings, options->fullScreen);
+    const int status = OlvaneEntry(CommandLineText(options->gameArguments));
+    if (status == 0 && !settings.Path().empty())
+    {
+        TarnView::KeepPlayerSettings(settings);
+        settings.Save();
+    }
     if (status != 0)
         return Refuse(startErrors.Reason());
-    std::string reason;
     if (recordFile && !recorder.Write(recordFile->string(), &reason))
     {
         std::cerr << "olvane: cannot write the recording " << recordFile->string() << ": " << reason << '\n';

@@ -3,6 +3,8 @@
 
 #include "core/KeyState.h"
 #include "core/MouseState.h"
+#include "log/Logger.h"
+#include "platform/window/Gamepad.h"
 #include "platform/window/WindowMessages.h"
 
 #include <array>
@@ -128,6 +130,13 @@ constexpr std::array<Slot, 18> kSlots{{
 
 void AddInputDispatchers()
 {
+    // A controller's arrival and removal go to the log, as the keyboard's keys go to the key state.
+    Platform::SetGamepadNotice(
+        [](const std::string& line)
+        {
+            Log(TarnLogger::Instance(), LOG_INFO, "INFO", "%s game controller %s",
+                "Tarn::AddInputDispatchers", line.c_str());
+        });
     for (const Slot& slot : kSlots)
     {
         if (slot.input)

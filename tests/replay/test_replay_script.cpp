@@ -137,3 +137,74 @@ TEST_F(ScriptFile, AFileOverTheSizeLimitIsRefused)
 }
 
 } // namespace
+
+namespace
+{
+
+// Window and controller commands: what each line reads as, and the lines refused with their reason.
+TEST(ReplayScript, WindowAndPadLinesReadAsTheirCommands)
+{
+    struct Case
+    {
+        const char* line;
+        CommandKind kind;
+        int64_t number;
+        int64_t second;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"window 1920 1080", CommandKind::WindowSize, 1920, 1080, ""},
+        {"window 160 16384", CommandKind::WindowSize, 160, 16384, ""},
+        {"window fullscreen", CommandKind::WindowFullScreen, 1, 0, ""},
+        {"window windowed", CommandKind::WindowFullScreen, 0, 0, ""},
+        {"pad down a", CommandKind::PadDown, 0, 0, "a"},
+        {"pad up dpleft", CommandKind::PadUp, 0, 0, "dpleft"},
+        {"pad down start", CommandKind::PadDown, 0, 0, "start"},
+        {"pad axis leftx -32768", CommandKind::PadAxis, -32768, 0, "leftx"},
+        {"pad axis lefty 32767", CommandKind::PadAxis, 32767, 0, "lefty"},
+    };
+    for (const Case& c : cases)
+    {
+        ParseError error;
+        const auto script = ReplayScript::Parse(std::string(c.line) + "\n", error);
+        ASSERT_TRUE(script) << c.line << ": " << error.reason;
+        ASSERT_EQ(script->Commands().size(), 1u) << c.line;
+        const Replay::Command& command = script->Commands()[0];
+        EXPECT_EQ(command.kind, c.kind) << c.line;
+        EXPECT_EQ(command.number, c.number) << c.line;
+        EXPECT_EQ(command.second, c.second) << c.line;
+        EXPECT_EQ(command.text, c.text) << c.line;
+    }
+}
+
+TEST(ReplayScript, BadWindowAndPadLinesAreRefusedWithTheirReason)
+{
+    struct Case
+    {
+        const char* line;
+        const char* reason; // a part of it
+    };
+    const Case cases[] = {
+        {"window", "expected 'window WIDTH HEIGHT'"},
+        {"window 1920", "expected 'window WIDTH HEIGHT'"},
+        {"window 159 600", "from 160 to 16384"},
+        {"window 800 16385", "from 160 to 16384"},
+        {"window -800 600", "from 160 to 16384"},
+        {"window big 600", "from 160 to 16384"},
+        {"window fullscreen now", "window needs a width and a height"},
+        {"pad", "expected 'pad down|up BUTTON'"},
+        {"pad down", "expected 'pad down|up BUTTON'"},
+        {"pad down z", "unknown pad button 'z'"},
+        {"pad down A", "unknown pad button 'A'"},
+        {"pad press a", "unknown pad action 'press'"},
+        {"pad axis rightx 0", "needs 'leftx' or 'lefty'"},
+        {"pad axis leftx 32768", "from -32768 to 32767"},
+        {"pad axis lefty -32769", "from -32768 to 32767"},
+        {"pad axis leftx", "expected 'pad axis leftx|lefty VALUE'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(Refusal(std::string(c.line) + "\n").find(c.reason), std::string::npos)
+            << c.line << " gave: " << Refusal(std::string(c.line) + "\n");
+}
+
+} // namespace

@@ -165,3 +165,49 @@ TEST(AudioSystem, ParametersAreChecked)
 }
 
 } // namespace
+
+namespace
+{
+
+// The master volume scales what reaches the output; it outlives the device and stays in bounds.
+TEST(AudioSystem, TheMasterVolumeScalesTheOutputAndIsKeptAcrossInit)
+{
+    const std::string tone = SoundTest::WriteWav("volume.wav", 100, 1000.0, 0.8);
+    struct Case
+    {
+        int volume;
+        double lowest; // of the peak, as a share of full scale
+        double highest;
+    };
+    for (const Case c : {Case{100, 0.7, 0.85}, Case{50, 0.35, 0.45}, Case{0, 0.0, 0.001}})
+    {
+        const std::filesystem::path output = SoundTest::ScratchFolder() / "volume.raw";
+        std::filesystem::remove(output);
+        System().Close();
+        System().SetMasterVolume(c.volume);
+        System().SetOutput({"disk", output.string()});
+        ASSERT_EQ(System().Init(32), Platform::AUDIO_OK);
+        EXPECT_EQ(System().GetMasterVolume(), c.volume) << "the mixer applies what was set before Init";
+        Tarn::SoundPlayer player;
+        ASSERT_TRUE(player.Load(tone));
+        ASSERT_TRUE(player.Play());
+        ASSERT_TRUE(WaitFor([&] { return !player.IsPlaying(); }));
+        System().Close();
+        System().SetOutput({});
+        std::ifstream in(output, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_GE(bytes.size(), 100u * 44100 * 4 / 1000);
+        const auto* samples = reinterpret_cast<const int16_t*>(bytes.data());
+        const int16_t peak = *std::max_element(samples, samples + bytes.size() / 2);
+        EXPECT_GE(peak, c.lowest * 32767) << "volume " << c.volume;
+        EXPECT_LE(peak, c.highest * 32767) << "volume " << c.volume;
+    }
+    for (const auto& [asked, kept] : {std::pair{-5, 0}, std::pair{250, 100}})
+    {
+        System().SetMasterVolume(asked);
+        EXPECT_EQ(System().GetMasterVolume(), kept) << asked;
+    }
+    System().SetMasterVolume(100);
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <algorithm>
 
 #include <atomic>
 #include <filesystem>
@@ -129,6 +130,7 @@ struct AudioSystem::State
     AudioOutput output;
     std::unique_ptr<Slot[]> slots;
     int slotCount = 0;
+    int masterVolume = 100;
     OutputCapture capture;
     std::mutex sourceLock;
     SpectrumSource source;
@@ -187,8 +189,27 @@ AudioResult AudioSystem::Init(int channels)
     state_->slotCount = Mix_AllocateChannels(channels);
     state_->capture.Clear();
     Mix_SetPostMix(CaptureOutput, &state_->capture);
+    Mix_MasterVolume(state_->masterVolume * MIX_MAX_VOLUME / 100);
     state_->open = true;
     return AUDIO_OK;
+}
+
+void AudioSystem::SetMasterVolume(int percent)
+{
+    state_->masterVolume = std::clamp(percent, 0, 100);
+    if (state_->open)
+    {
+        Mix_MasterVolume(state_->masterVolume * MIX_MAX_VOLUME / 100);
+    }
+}
+
+int AudioSystem::GetMasterVolume() const
+{
+    if (!state_->open)
+    {
+        return state_->masterVolume;
+    }
+    return (Mix_MasterVolume(-1) * 100 + MIX_MAX_VOLUME / 2) / MIX_MAX_VOLUME;
 }
 
 void AudioSystem::Close()

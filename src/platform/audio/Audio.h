@@ -108,6 +108,11 @@ public:
     bool IsOpen() const;
     // Takes effect at the next Init.
     void SetOutput(const AudioOutput& output);
+    // The loudness of everything played, 0 (silent) to 100 (as recorded), kept across Init and
+    // Close; values outside are brought within.
+    void SetMasterVolume(int percent);
+    // As set; while open, as the mixer applies it.
+    int GetMasterVolume() const;
     // SDL's name of the driver in use, empty while closed.
     std::string GetDriverName() const;
     int GetChannelCount() const;

@@ -7,6 +7,7 @@
 #include "platform/render/ImageFile.h"
 #include "platform/render/SpriteBatch.h"
 #include "platform/render/Texture.h"
+#include "platform/window/ContentScaling.h"
 
 #include <utility>
 
@@ -37,12 +38,15 @@ RenderDevice::RenderDevice(std::shared_ptr<Detail::DeviceContext> context, const
     ApplyPresentParameters(params);
     SetDefaultStates();
     SDL_AddEventWatch(&RenderDevice::OnSdlEvent, this);
+    ScaleWindowContent(params_.deviceWindow, int(params_.backBufferWidth), int(params_.backBufferHeight));
+    ChooseTarget();
 }
 
 RenderDevice::~RenderDevice()
 {
     SDL_DelEventWatch(&RenderDevice::OnSdlEvent, this);
     context_->boundTexture = nullptr;
+    canvas_ = nullptr; // the renderer frees it
     SDL_DestroyRenderer(context_->renderer);
     context_->renderer = nullptr;
 }
@@ -167,6 +171,7 @@ RenderResult RenderDevice::Clear(uint32_t flags, uint32_t color, float /*z*/, ui
     {
         return RENDER_OK;
     }
+    ChooseTarget(); // a frame starts here: a window resized since the last one is seen now
     const SDL_Color c = Detail::ToSdlColor(color);
     SDL_SetRenderDrawBlendMode(context_->renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(context_->renderer, c.r, c.g, c.b, c.a);
@@ -207,35 +212,95 @@ RenderResult RenderDevice::Present()
     {
         CaptureFrame();
     }
+    if (drawingToCanvas_)
+    {
+        ShowCanvas();
+    }
+    else
+    {
+        shownFrame_ = {};
+    }
     SDL_RenderPresent(context_->renderer);
+    ChooseTarget();
     return RENDER_OK;
 }
 
+void RenderDevice::ChooseTarget()
+{
+    Point content;
+    ContentPlacement placement;
+    const bool scaled = GetContentPlacement(params_.deviceWindow, content, placement) &&
+                        placement != ContentPlacement{0, 0, content.x, content.y};
+    if (scaled && !canvas_)
+    {
+        canvas_ = SDL_CreateTexture(context_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    content.x, content.y);
+        if (canvas_)
+        {
+            SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest); // sharp pixels
+            SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+        }
+    }
+    // Without a canvas the frame is still drawn, one to one in the window's corner.
+    const bool toCanvas = scaled && canvas_;
+    if (toCanvas != drawingToCanvas_)
+    {
+        SDL_SetRenderTarget(context_->renderer, toCanvas ? canvas_ : nullptr);
+        drawingToCanvas_ = toCanvas;
+    }
+}
+
+void RenderDevice::ShowCanvas()
+{
+    Point content;
+    ContentPlacement placement;
+    GetContentPlacement(params_.deviceWindow, content, placement);
+    SDL_Renderer* renderer = context_->renderer;
+    SDL_SetRenderTarget(renderer, nullptr);
+    drawingToCanvas_ = false;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect picture{placement.x, placement.y, placement.width, placement.height};
+    SDL_RenderCopy(renderer, canvas_, nullptr, &picture);
+    if (capture_ && !ReadTarget(shownFrame_))
+    {
+        shownFrame_ = {};
+    }
+}
+
 void RenderDevice::CaptureFrame()
+{
+    // Read into the spare buffer and swap on success: two buffers kept across frames, so a
+    // frame costs one read and no allocation, and a failed read keeps the last frame.
+    if (ReadTarget(spareFrame_))
+    {
+        std::swap(lastFrame_, spareFrame_);
+    }
+}
+
+bool RenderDevice::ReadTarget(CapturedFrame& frame) const
 {
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(context_->renderer, &width, &height) != 0 || width <= 0 || height <= 0)
     {
-        return;
+        return false;
     }
-    // Read into the spare buffer and swap on success: two buffers kept across frames, so a
-    // frame costs one read and no allocation, and a failed read keeps the last frame.
-    CapturedFrame& frame = spareFrame_;
     frame.width = uint32_t(width);
     frame.height = uint32_t(height);
     frame.pixels.resize(size_t(width) * height);
     if (SDL_RenderReadPixels(context_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.pixels.data(),
                              width * int(sizeof(uint32_t))) != 0)
     {
-        return;
+        return false;
     }
     // The back buffer has no alpha of its own (X8R8G8B8); what blending left there means nothing.
     for (uint32_t& texel : frame.pixels)
     {
         texel |= 0xFF000000u;
     }
-    std::swap(lastFrame_, spareFrame_);
+    return true;
 }
 
 bool RenderDevice::SaveScreenshot(const std::string& path) const

@@ -12,6 +12,7 @@
 #include <vector>
 
 union SDL_Event;
+struct SDL_Texture;
 
 namespace Platform
 {
@@ -82,11 +83,18 @@ public:
     // A triangle fan of primitiveCount + 2 vertices, read during the call.
     RenderResult DrawTriangleFan(const TexturedVertex* vertices, uint32_t primitiveCount);
 
+    // A window whose size differs from the back buffer's shows the frame scaled (see
+    // ContentScaling.h); frames, screenshots and captures keep the back buffer's size.
+    bool IsDrawingScaled() const { return drawingToCanvas_; }
+
     // The last presented frame is kept when capture is on: on by default for a headless run,
     // where screenshots are the only way to see anything, off otherwise (reading back costs).
     void SetFrameCapture(bool on) { capture_ = on; }
     bool IsFrameCaptureOn() const { return capture_; }
     const CapturedFrame& LastFrame() const { return lastFrame_; }
+    // With capture on, the last picture as a scaled window showed it (bars included); empty when
+    // the frame was shown one to one.
+    const CapturedFrame& LastShownFrame() const { return shownFrame_; }
     // Writes the last presented frame as PNG (ANSI path); false when none was kept or on failure.
     bool SaveScreenshot(const std::string& path) const;
 
@@ -112,7 +120,12 @@ private:
     void ApplyPresentParameters(const PresentParameters& params);
     void SetDefaultStates();
     void CaptureFrame();
+    bool ReadTarget(CapturedFrame& frame) const;
     int EffectiveBlendMode() const;
+    // Draws the next frame into the window, or into the canvas when the window's picture is scaled.
+    void ChooseTarget();
+    // The canvas scaled into the window with bars around it, ready to present.
+    void ShowCanvas();
 
     std::shared_ptr<Detail::DeviceContext> context_;
     PresentParameters params_;
@@ -128,6 +141,10 @@ private:
     uint32_t fvf_ = 0;
     CapturedFrame lastFrame_;
     CapturedFrame spareFrame_;
+    CapturedFrame shownFrame_;
+    // The frame at the back buffer's size while the window shows it scaled; freed with the renderer.
+    SDL_Texture* canvas_ = nullptr;
+    bool drawingToCanvas_ = false;
 };
 
 } // namespace Platform

@@ -144,6 +144,19 @@ std::string UserStateDir()
     return {};
 }
 
+std::string UserConfigDir()
+{
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+    {
+        return FromOsPath(config);
+    }
+    if (const char* home = std::getenv("HOME"); home && *home)
+    {
+        return FromOsPath(std::string(home) + "/.config");
+    }
+    return {};
+}
+
 int LastErrorNumber()
 {
     return errno;

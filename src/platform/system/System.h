@@ -126,6 +126,9 @@ bool EnterExecutableFolder();
 // The per-user folder for state files ($XDG_STATE_HOME, else ~/.local/state), ANSI with backslashes;
 // empty when neither is known.
 std::string UserStateDir();
+// The per-user folder for settings ($XDG_CONFIG_HOME, else ~/.config), ANSI with backslashes;
+// empty when neither is known.
+std::string UserConfigDir();
 // The last error of the calling thread as the platform numbers it (errno here).
 int LastErrorNumber();
 // An English text for an error number.

@@ -126,6 +126,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         break;
     case SDL_WINDOWEVENT_MOVED:
         Detail::NoteNativeMoved(window, event.data1, event.data2);
+        Detail::NotePlacement(window);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        Detail::NotePlacement(window);
         break;
     default:
         break;
@@ -140,6 +144,11 @@ void TranslateKey(const SDL_KeyboardEvent& event)
         return;
     }
     const bool down = event.type == SDL_KEYDOWN;
+    if (Detail::TakeFullScreenKey(TargetWindow(event.windowID), event.keysym.sym, event.keysym.mod,
+                                  down && !event.repeat))
+    {
+        return;
+    }
     const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
     const bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
     const bool system = alt || virtualKey == VK_MENU || virtualKey == VK_F10;
@@ -170,8 +179,9 @@ void TranslateKey(const SDL_KeyboardEvent& event)
 
 void TranslateMotion(const SDL_MouseMotionEvent& event)
 {
-    PostMessage(TargetWindow(event.windowID), WM_MOUSEMOVE, g_buttons | ModifierFlags(),
-                MakeLParam(event.x, event.y));
+    const WindowHandle window = TargetWindow(event.windowID);
+    const Point point = Detail::NativeToContent(window, event.x, event.y);
+    PostMessage(window, WM_MOUSEMOVE, g_buttons | ModifierFlags(), MakeLParam(point.x, point.y));
 }
 
 void TranslateButton(const SDL_MouseButtonEvent& event)
@@ -191,7 +201,8 @@ void TranslateButton(const SDL_MouseButtonEvent& event)
         message = messages.doubleClick;
     }
     g_buttons = down ? (g_buttons | ButtonFlag(event.button)) : (g_buttons & ~ButtonFlag(event.button));
-    PostMessage(window, message, g_buttons | ModifierFlags(), MakeLParam(event.x, event.y));
+    const Point point = Detail::NativeToContent(window, event.x, event.y);
+    PostMessage(window, message, g_buttons | ModifierFlags(), MakeLParam(point.x, point.y));
 }
 
 void TranslateWheel(const SDL_MouseWheelEvent& event)
@@ -210,6 +221,7 @@ void TranslateWheel(const SDL_MouseWheelEvent& event)
     // The wheel message carries the cursor in screen coordinates.
     Point cursor;
     SDL_GetMouseState(&cursor.x, &cursor.y);
+    cursor = Detail::NativeToContent(window, cursor.x, cursor.y);
     ClientToScreen(window, cursor);
     const uintptr_t wParam =
         (static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16) | (g_buttons | ModifierFlags());
@@ -318,6 +330,7 @@ void Translate(const SDL_Event& event)
         TranslateQuit();
         break;
     default:
+        Detail::TranslateGamepadEvent(event);
         break;
     }
 }
@@ -418,6 +431,7 @@ bool AcquireVideo()
     g_buttons = 0;
     ++g_videoUsers;
     HandleHangUp();
+    StartGamepads();
     return true;
 }
 
@@ -426,6 +440,7 @@ void ReleaseVideo()
     if (g_videoUsers > 0 && --g_videoUsers == 0)
     {
         StopHandlingHangUp();
+        StopGamepads();
         if (!DisplayConnectionLost()) // SDL would wait on the broken display
         {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -81,7 +81,7 @@ bool SimulateFocus(WindowHandle window, bool gained)
     return PushWindowEvent(window, gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
 }
 
-bool SimulateKey(WindowHandle window, unsigned virtualKey, bool down, bool shift)
+bool SimulateKey(WindowHandle window, unsigned virtualKey, bool down, bool shift, bool alt)
 {
     const uint32_t windowId = NativeId(window);
     const SDL_Scancode scancode = ScancodeForVirtualKey(virtualKey);
@@ -95,7 +95,8 @@ bool SimulateKey(WindowHandle window, unsigned virtualKey, bool down, bool shift
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = scancode;
     event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    event.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
+    event.key.keysym.mod =
+        static_cast<uint16_t>((shift ? KMOD_LSHIFT : KMOD_NONE) | (alt ? KMOD_LALT : KMOD_NONE));
     return Push(event);
 }
 

@@ -19,8 +19,8 @@ enum class MouseButton
 
 bool SimulateCloseBox(WindowHandle window);
 bool SimulateFocus(WindowHandle window, bool gained);
-// The key of that virtual-key code, with Shift held or not; false for a code no key gives.
-bool SimulateKey(WindowHandle window, unsigned virtualKey, bool down, bool shift = false);
+// The key of that virtual-key code, with Shift (and Alt) held or not; false for a code no key gives.
+bool SimulateKey(WindowHandle window, unsigned virtualKey, bool down, bool shift = false, bool alt = false);
 bool SimulateMouseMove(WindowHandle window, int x, int y);
 // clicks: 1 for a single press, 2 for the second press of a double click.
 bool SimulateMouseButton(WindowHandle window, MouseButton button, bool down, int clicks, int x, int y);

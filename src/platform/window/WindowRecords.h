@@ -2,6 +2,7 @@
 // the translation of SDL events into queued messages.
 #pragma once
 
+#include "platform/window/ContentScaling.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
 
@@ -27,6 +28,13 @@ struct WindowRecord
     SDL_Window* native = nullptr; // top-level windows only
     bool visible = false;
     bool destroying = false;
+    // Content of a fixed size scaled into the native window (0 by 0: drawn one to one).
+    int contentWidth = 0;
+    int contentHeight = 0;
+    ScalingMode scaling = ScalingMode::Fit;
+    // The windowed size and position to come back to from full screen.
+    Point windowedSize;
+    Point windowedPosition;
 };
 
 // Main thread only. Null for a handle that is not (or no longer) a window.
@@ -37,6 +45,14 @@ WindowHandle FirstTopLevelWindow();
 Rect FrameInsets(uint32_t style, uint32_t exStyle);
 // A top-level window that SDL reports moved (client position in screen coordinates).
 void NoteNativeMoved(WindowHandle window, int clientX, int clientY);
+// A window with scaled content that SDL reports moved, resized or switched to or from full screen:
+// its placement is kept as the last preferences.
+void NotePlacement(WindowHandle window);
+// F11 and Alt+Enter on a window with scaled content: taken from the program (true), and with
+// `toggle` (a first press) full screen goes on or off.
+bool TakeFullScreenKey(WindowHandle window, SDL_Keycode key, uint16_t modifiers, bool toggle);
+// A point of the native window's client area in the coordinates of its content.
+Point NativeToContent(WindowHandle window, int x, int y);
 
 // SDL video is started by the first top-level window and stopped with the last one.
 bool AcquireVideo();
@@ -46,6 +62,12 @@ void ReleaseVideo();
 // (nothing for other drivers); forgotten when video stops.
 void WatchDisplayConnection(SDL_Window* window);
 void ForgetDisplayConnection();
+
+// Game controllers start and stop with video; their events become key messages (true when the
+// event was a controller's).
+void StartGamepads();
+void StopGamepads();
+bool TranslateGamepadEvent(const SDL_Event& event);
 
 // Turns the pending SDL events into queued messages (nothing while video is stopped).
 void PumpSdlEvents();
