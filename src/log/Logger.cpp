@@ -31,7 +31,28 @@ void WriteDebugOutput(int level, const std::string& category, const char* messag
     std::fputs(DebugOutputText(level, category, message).c_str(), stderr);
 }
 
+// Formats into a stack buffer (a longer message is cut) and hands the text on.
+void FormatAndLog(Logger& logger, int level, const std::string& category, const char* format,
+                  va_list arguments)
+{
+    char message[LOG_MESSAGE_BUFFER];
+    if (std::vsnprintf(message, sizeof message, format, arguments) < 0)
+    {
+        message[0] = '\0';
+    }
+    logger.LogText(level, category, message);
+}
+
+void WriteToTarnLogger(int level, const char* category, const char* format, va_list arguments)
+{
+    LogV(TarnLogger::Instance(), level, category, format, arguments);
+}
+
 } // namespace
+
+// The front door's lines reach the global logger from the first one on, before anything has asked
+// for the logger by name. log/CMakeLists.txt makes every program that links the logger keep this.
+extern "C" const bool tarn_logger_output_installed = (SetLogOutputFunction(&WriteToTarnLogger), true);
 
 // ---------------------------------------------------------------------------------------------
 // Logger
@@ -240,16 +261,20 @@ LogResult Log(Logger& logger, int level, const std::string& category, const char
     {
         return {};
     }
-    char message[LOG_MESSAGE_BUFFER];
     va_list arguments;
     va_start(arguments, format);
-    if (std::vsnprintf(message, sizeof message, format, arguments) < 0)
-    {
-        message[0] = '\0';
-    }
+    FormatAndLog(logger, level, category, format, arguments);
     va_end(arguments);
-    logger.LogText(level, category, message);
     return {};
+}
+
+void LogV(Logger& logger, int level, const char* category, const char* format, va_list arguments)
+{
+    if (!logger.IsEnabled(level))
+    {
+        return;
+    }
+    FormatAndLog(logger, level, category, format, arguments);
 }
 
 void SetConsoleColor(unsigned short attributes)
