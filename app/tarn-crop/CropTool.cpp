@@ -2,8 +2,8 @@
 #include "CropTool.h"
 
 #include "core/CommandLineInfo.h"
+#include "core/StringUtil.h"
 #include "log/Logger.h"
-#include "log/StringUtil.h"
 #include "platform/system/System.h"
 #include "view/Crop.h"
 

@@ -1,8 +1,8 @@
 // Command-line parsing: tokens split at blanks outside double quotes, then /key[:value] switches.
 #include "core/CommandLineInfo.h"
 
+#include "core/StringUtil.h"
 #include "log/Logger.h"
-#include "log/StringUtil.h"
 
 #include <cstdlib>
 #include <vector>
