@@ -72,9 +72,8 @@ void WriteReportFromOwnThread(const Platform::ExceptionPointers* pointers)
 
 void LogHeldBackRaises(uint32_t heldBack)
 {
-    Log(TarnLogger::Instance(), LOG_ALARM, "ALARM",
-        "%s: the raise reported above came %u more times since its last report", "Tarn::CrashFilter",
-        heldBack);
+    LogAlarm("%s: the raise reported above came %u more times since its last report", "Tarn::CrashFilter",
+             heldBack);
 }
 
 void FeedLogRing(int level, const std::string& category, const char* message)
@@ -84,8 +83,8 @@ void FeedLogRing(int level, const std::string& category, const char* message)
 
 void LogRestoredHandler(int signal)
 {
-    Log(TarnLogger::Instance(), LOG_ALARM, "ALARM", "%s handler of signal %d was replaced; restored",
-        "Tarn::InstallCrashFilter", signal);
+    LogAlarm("%s handler of signal %d was replaced; restored",
+             "Tarn::InstallCrashFilter", signal);
 }
 
 } // namespace

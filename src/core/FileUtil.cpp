@@ -53,7 +53,7 @@ std::FILE* Open(const std::string& path)
 {
     std::FILE* stream = Platform::OpenFile(path, "at");
     if (stream == nullptr)
-        Log(TarnLogger::Instance(), LOG_INFO, "INFO", "%s [fp == NULL].", "Tarn::FileUtil::Open");
+        LogInfo("%s [fp == NULL].", "Tarn::FileUtil::Open");
     return stream;
 }
 

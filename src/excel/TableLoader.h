@@ -6,10 +6,10 @@
 // failure: the game draws rows modulo the count), and fields (attribute name -> record member).
 #pragma once
 
+#include "core/Log.h"
 #include "core/Profiler.h"
 #include "excel/LoadReport.h"
 #include "excel/Loader.h"
-#include "log/Logger.h"
 #include "xml/XMLReader.h"
 
 #include <cstddef>
@@ -117,13 +117,13 @@ void TableLoader<Record, Traits>::ReadRows(Tarn::XMLReader& reader, const Record
 template <typename Record, typename Traits>
 void TableLoader<Record, Traits>::LogError(const char* format, const char* detail)
 {
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", format, Traits::operation, detail);
+    Tarn::LogError(format, Traits::operation, detail);
 }
 
 template <typename Record, typename Traits>
 void TableLoader<Record, Traits>::LogWarning(const char* format, const char* detail)
 {
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM", format, Traits::operation, detail);
+    Tarn::LogAlarm(format, Traits::operation, detail);
 }
 
 } // namespace TarnExcel

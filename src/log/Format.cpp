@@ -2,7 +2,7 @@
 // argument's kind, and prints accepted values through the host printf one conversion at a time.
 #include "log/Format.h"
 
-#include "log/Logger.h"
+#include "core/Log.h"
 #include "platform/system/System.h"
 
 #include <algorithm>
@@ -204,7 +204,7 @@ int32_t StringKinds(const std::string& conversion, char prev)
 
 void LogFormatError(const char* message, const char* text)
 {
-    Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", message, text);
+    LogError(message, text);
 }
 
 std::string FormatList(const char* format, const std::vector<const FormatArg*>& args)

@@ -3,8 +3,8 @@
 
 #include "core/CommandLineInfo.h"
 #include "core/Directory.h"
+#include "core/Log.h"
 #include "core/Paths.h"
-#include "log/Logger.h"
 #include "view/LoadFailure.h"
 #include "view/SpriteLayers.h"
 #include "xml/XMLReader.h"
@@ -22,7 +22,7 @@ constexpr const char* FRAME_ELEMENT = "FrameInfo";
 
 bool ReadFailed(const char* format, const std::string& path)
 {
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", format, READ, path.c_str());
+    Tarn::LogError(format, READ, path.c_str());
     return false;
 }
 
@@ -34,7 +34,7 @@ bool OpenFailed(Tarn::XMLReader& reader, const std::string& path)
     const std::string reason = DescribeLoadFailure(reader.GetDocument(), path);
     if (!reason.empty())
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s. %s", READ, reason.c_str());
+        Tarn::LogError("%s. %s", READ, reason.c_str());
     }
     return false;
 }
@@ -254,9 +254,8 @@ bool Crop::Generate()
     layers_.clear();
     if (cutWidth_ <= 0 || cutHeight_ <= 0)
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                  "%s Cut size [%d x %d] is not positive.", "TarnView::Crop::Generate", cutWidth_,
-                  cutHeight_);
+        Tarn::LogError("%s Cut size [%d x %d] is not positive.", "TarnView::Crop::Generate", cutWidth_,
+                       cutHeight_);
         return false;
     }
     const int32_t firstColumn = x_ / cutWidth_;
@@ -267,9 +266,8 @@ bool Crop::Generate()
                           std::max<int64_t>(0, int64_t(endRow) - firstRow);
     if (cells > MAX_GENERATED_FRAMES)
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                  "%s Grid of [%lld] cells exceeds [%lld].", "TarnView::Crop::Generate",
-                  static_cast<long long>(cells), static_cast<long long>(MAX_GENERATED_FRAMES));
+        Tarn::LogError("%s Grid of [%lld] cells exceeds [%lld].", "TarnView::Crop::Generate",
+                       static_cast<long long>(cells), static_cast<long long>(MAX_GENERATED_FRAMES));
         return false;
     }
     const bool byColumns = direction_ == "V";
@@ -281,10 +279,9 @@ bool Crop::Generate()
     const int64_t lastFrame = int64_t(frameStep_) * std::max<int64_t>(0, int64_t(endInner) - firstInner - 1);
     if (lastFrame > INT32_MAX || lastFrame < INT32_MIN)
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                  "%s Frame numbers up to [%lld] exceed [%d]; lower FRAME or the cells per layer.",
-                  "TarnView::Crop::Generate", static_cast<long long>(lastFrame),
-                  lastFrame > 0 ? INT32_MAX : INT32_MIN);
+        Tarn::LogError("%s Frame numbers up to [%lld] exceed [%d]; lower FRAME or the cells per layer.",
+                       "TarnView::Crop::Generate", static_cast<long long>(lastFrame),
+                       lastFrame > 0 ? INT32_MAX : INT32_MIN);
         return false;
     }
     for (int32_t outer = firstOuter; outer < endOuter; ++outer)
