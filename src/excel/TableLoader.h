@@ -40,7 +40,10 @@ public:
     const std::map<int, Record>& Records() const { return records_; }
 
     // Logs a warning about this table: its operation name, then the message.
-    static void Warn(const std::string& message) { LogWarning("%s, %s", message.c_str()); }
+    static void Warn(const std::string& message)
+    {
+        Tarn::LogAlarm("%s, %s", Traits::operation, message.c_str());
+    }
 
 protected:
     TableLoader() : Loader(Traits::rank) {}
@@ -49,8 +52,6 @@ protected:
 private:
     bool Bind(Tarn::XMLReader& reader, Record& row) const;
     void ReadRows(Tarn::XMLReader& reader, const Record& row);
-    static void LogError(const char* format, const char* detail);
-    static void LogWarning(const char* format, const char* detail);
 
     std::map<int, Record> records_;
 };
@@ -61,21 +62,22 @@ template <typename Record, typename Traits> bool TableLoader<Record, Traits>::Lo
     Tarn::Profiler profiler(Traits::operation, 10, Traits::path);
     if (!reader.Open(Traits::path))
     {
-        LogError("%s, Open() Failed. Path(%s", Traits::path);
-        LogError("%s, %s", DescribeOpenFailure(reader.GetDocument(), Traits::path).c_str());
+        Tarn::LogError("%s, Open() Failed. Path(%s", Traits::operation, Traits::path);
+        Tarn::LogError("%s, %s", Traits::operation,
+                       DescribeOpenFailure(reader.GetDocument(), Traits::path).c_str());
         return false;
     }
     const std::string loss = DescribeLoss(reader.GetDocument(), Traits::path);
     if (!loss.empty())
-        LogWarning("%s, Characters lost. %s", loss.c_str());
+        Tarn::LogAlarm("%s, Characters lost. %s", Traits::operation, loss.c_str());
     if (!reader.Execute(Traits::listPath))
     {
-        LogError("%s, Execute() Failed. %s", Traits::listPath);
+        Tarn::LogError("%s, Execute() Failed. %s", Traits::operation, Traits::listPath);
         return false;
     }
     if (!reader.BindElem("Data"))
     {
-        LogError("%s, Execute() Failed. %s", "Data");
+        Tarn::LogError("%s, Execute() Failed. %s", Traits::operation, "Data");
         return false;
     }
     Record row{};
@@ -84,7 +86,7 @@ template <typename Record, typename Traits> bool TableLoader<Record, Traits>::Lo
     ReadRows(reader, row);
     if (Traits::mustHaveRows && records_.empty())
     {
-        LogError("%s, Empty table. Path(%s)", Traits::path);
+        Tarn::LogError("%s, Empty table. Path(%s)", Traits::operation, Traits::path);
         return false;
     }
     return true;
@@ -99,7 +101,7 @@ bool TableLoader<Record, Traits>::Bind(Tarn::XMLReader& reader, Record& row) con
             std::visit([&](auto member) { return reader.BindAttrib(field.name, row.*member); }, field.member);
         if (!bound)
         {
-            LogError("%s, BindAttrib() Failed. Instance.%s()", field.name);
+            Tarn::LogError("%s, BindAttrib() Failed. Instance.%s()", Traits::operation, field.name);
             return false;
         }
     }
@@ -112,18 +114,6 @@ void TableLoader<Record, Traits>::ReadRows(Tarn::XMLReader& reader, const Record
 {
     while (reader.Next())
         records_.emplace(row.Index, row); // a repeated Index keeps its first row
-}
-
-template <typename Record, typename Traits>
-void TableLoader<Record, Traits>::LogError(const char* format, const char* detail)
-{
-    Tarn::LogError(format, Traits::operation, detail);
-}
-
-template <typename Record, typename Traits>
-void TableLoader<Record, Traits>::LogWarning(const char* format, const char* detail)
-{
-    Tarn::LogAlarm(format, Traits::operation, detail);
 }
 
 } // namespace TarnExcel

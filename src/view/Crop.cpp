@@ -20,9 +20,10 @@ namespace
 constexpr const char* READ = "TarnView::Crop::Read";
 constexpr const char* FRAME_ELEMENT = "FrameInfo";
 
-bool ReadFailed(const char* format, const std::string& path)
+// "<operation>. <path> <step> failed."
+bool ReadFailed(const std::string& path, const char* step)
 {
-    Tarn::LogError(format, READ, path.c_str());
+    Tarn::LogError("%s. %s %s failed.", READ, path.c_str(), step);
     return false;
 }
 
@@ -30,7 +31,7 @@ bool ReadFailed(const char* format, const std::string& path)
 // stops being well-formed.
 bool OpenFailed(Tarn::XMLReader& reader, const std::string& path)
 {
-    ReadFailed("%s. %s file open failed.", path);
+    ReadFailed(path, "file open");
     const std::string reason = DescribeLoadFailure(reader.GetDocument(), path);
     if (!reason.empty())
     {
@@ -87,11 +88,11 @@ bool ReadFrames(Tarn::XMLReader& reader, LayerTable& layers, int32_t layer, cons
     BoundFrame bound;
     if (!reader.BindElem(FRAME_ELEMENT))
     {
-        return ReadFailed("%s. %s BindElem failed.", path);
+        return ReadFailed(path, "BindElem");
     }
     if (!bound.Bind(reader))
     {
-        return ReadFailed("%s. %s BindAttrib failed.", path);
+        return ReadFailed(path, "BindAttrib");
     }
     bool found = false;
     while (reader.Next())
@@ -157,18 +158,18 @@ bool Crop::Read(LayerTable& layers, const std::string& rootPath, const std::stri
     }
     if (!reader.Execute(rootPath))
     {
-        return ReadFailed("%s. %s Execute failed.", path);
+        return ReadFailed(path, "Execute");
     }
     // Layer and TextureName carry over to the next layer element when it has none.
     int32_t layer = 0;
     std::string textureName;
     if (!reader.BindElem(layerElement))
     {
-        return ReadFailed("%s. %s BindElem failed.", path);
+        return ReadFailed(path, "BindElem");
     }
     if (!reader.BindAttrib("Layer", layer) || !reader.BindAttrib("TextureName", textureName))
     {
-        return ReadFailed("%s. %s BindAttrib failed.", path);
+        return ReadFailed(path, "BindAttrib");
     }
     const std::string folder = Tarn::FolderOf(path, "\\");
     while (reader.Next())

@@ -24,22 +24,17 @@ constexpr const char* LOAD_FONT = "TarnView::FreeType2::LoadFont";
 
 constexpr const char* CREATE_GLYPH = "TarnView::FreeType2::CreateGlyph";
 
-void LogLoadFailure(const char* format, const std::string& path)
-{
-    Tarn::LogError(format, LOAD_FONT, path.c_str());
-}
-
 // Why a font file gave no face, after the line that says it did not. A file that is there
 // and simply no font needs no more words.
 void LogWhyNoFace(const std::string& path, int error)
 {
     if (Tarn::Directory::Exists(path))
     {
-        LogLoadFailure("%s [%s] is a folder, not a font file.", path);
+        Tarn::LogError("%s [%s] is a folder, not a font file.", LOAD_FONT, path.c_str());
     }
     else if (!Tarn::Directory::FileExists(path))
     {
-        LogLoadFailure("%s [%s] does not exist.", path);
+        Tarn::LogError("%s [%s] does not exist.", LOAD_FONT, path.c_str());
     }
     else if (error != Platform::FONT_ERROR_UNKNOWN_FORMAT)
     {
@@ -105,7 +100,7 @@ bool FreeType2::LoadFont(const std::string& path)
 {
     if (Platform::FontLibrary::Create(library_) != Platform::FONT_OK)
     {
-        LogLoadFailure("%s, FT_Init_FreeType() Failed %s", path);
+        Tarn::LogError("%s, FT_Init_FreeType() Failed %s", LOAD_FONT, path.c_str());
         return false;
     }
     face_.reset();
@@ -114,13 +109,13 @@ bool FreeType2::LoadFont(const std::string& path)
     const int error = Platform::FontFace::Open(*library_, path, 0, face_);
     if (error == Platform::FONT_ERROR_UNKNOWN_FORMAT)
     {
-        LogLoadFailure("%s, FT_New_Face() Failed %s", path);
+        Tarn::LogError("%s, FT_New_Face() Failed %s", LOAD_FONT, path.c_str());
         LogWhyNoFace(path, error);
         return false;
     }
     if (!face_)
     {
-        LogLoadFailure("%s, m_Face is NULL %s", path);
+        Tarn::LogError("%s, m_Face is NULL %s", LOAD_FONT, path.c_str());
         LogWhyNoFace(path, error);
         return false;
     }
