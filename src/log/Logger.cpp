@@ -1,8 +1,10 @@
 // The logger: levels, callbacks, formatting into a stack buffer and the hand-over to the writer.
 #include "log/Logger.h"
 
+#include "core/CrashHandler.h"
 #include "core/Directory.h"
 #include "core/Paths.h"
+#include "core/RecentLogLines.h"
 #include "core/Seh.h"
 #include "log/LogWriter.h"
 #include "log/TimeText.h"
@@ -48,11 +50,29 @@ void WriteToTarnLogger(int level, const char* category, const char* format, va_l
     LogV(TarnLogger::Instance(), level, category, format, arguments);
 }
 
+void FeedRecentLogLines(int level, const std::string& category, const char* message)
+{
+    RecentLogLines::Instance().Add(level, category, message);
+}
+
+void SetUpForCrashReports()
+{
+    TarnLogger::Instance().RegisterCallback(CRASH_LOG_CALLBACK_KEY, &FeedRecentLogLines);
+}
+
+bool InstallHooks()
+{
+    SetLogOutputFunction(&WriteToTarnLogger);
+    SetCrashLogSetup(&SetUpForCrashReports);
+    return true;
+}
+
 } // namespace
 
 // The front door's lines reach the global logger from the first one on, before anything has asked
-// for the logger by name. log/CMakeLists.txt makes every program that links the logger keep this.
-extern "C" const bool tarn_logger_output_installed = (SetLogOutputFunction(&WriteToTarnLogger), true);
+// for the logger by name, and the crash handling can ready it. log/CMakeLists.txt makes every
+// program that links the logger keep this.
+extern "C" const bool tarn_logger_output_installed = InstallHooks();
 
 // ---------------------------------------------------------------------------------------------
 // Logger
