@@ -147,8 +147,7 @@ bool DirectX::CreateDevice()
     // While a lost device is being recreated frame after frame, one line says it all.
     if (!deviceFailureLogged_)
     {
-        Tarn::LogError("%s Error [%u]",
-                       "TarnView::DirectX::InitDevice", static_cast<unsigned>(result));
+        Tarn::LogError("%s Error [%u]", "TarnView::DirectX::InitDevice", static_cast<unsigned>(result));
         deviceFailureLogged_ = recovering_;
     }
     return false;
@@ -238,6 +237,9 @@ bool DirectX::TakeOneMessage()
     {
         return false;
     }
+    // A message no dispatcher takes goes through the registry a second time: DispatchMessage
+    // calls the window procedure (WindowUtil::WindowProc), which asks the registry again before
+    // default processing. Harmless, and a message sent straight to the window needs that path.
     if (!Tarn::WindowUtil::Dispatch(message.message, message.window,
                                     static_cast<unsigned int>(message.wParam),
                                     static_cast<long>(message.lParam)))
@@ -338,9 +340,9 @@ bool DirectX::DrawSprite(const Platform::Texture* texture, const Rect& source, f
     {
         return true;
     }
-    Tarn::LogInfo("%s [%p] [%d, %d, %d, %d] [%d, %d, %d]",
-                  "TarnView::DirectX::DrawSprite", static_cast<const void*>(texture), source.top, source.bottom,
-                  source.left, source.right, static_cast<int>(x), static_cast<int>(y), static_cast<int>(alpha));
+    Tarn::LogInfo("%s [%p] [%d, %d, %d, %d] [%d, %d, %d]", "TarnView::DirectX::DrawSprite",
+                  static_cast<const void*>(texture), source.top, source.bottom, source.left, source.right,
+                  static_cast<int>(x), static_cast<int>(y), static_cast<int>(alpha));
     return false;
 }
 
