@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes loaded as an XML file (or set as text) under several code
 // pages and flags, then the whole document walked with the binding reader, every element's text
 // and attributes read, edited, and the index checked against the text.
+#include "FuzzSupport.h"
 #include "platform/system/System.h"
 #include "xml/Encodings.h"
 #include "xml/Entities.h"
@@ -18,11 +19,7 @@ namespace
 
 constexpr unsigned CODE_PAGES[] = {949, 932, 936, 950, 1361, 1252, 65001, 949};
 
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using Fuzz::Check;
 
 // Every record lies inside the text and links to records that exist.
 void CheckIndex(const Tarn::XMLDocument& doc)
@@ -81,12 +78,6 @@ void Edit(Tarn::XMLDocument& doc, uint8_t choice)
     Check(again.GetElementCount() == count);
 }
 
-std::string TempPath()
-{
-    static const std::string path = "/tmp/tarn_fuzz_xml_" + std::to_string(getpid()) + ".xml";
-    return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -104,18 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Tarn::XMLReader reader;
     reader.GetDocument().SetFlags(flags);
     if (mode & 8)
-    {
-        if (FILE* file = std::fopen(TempPath().c_str(), "wb"))
-        {
-            std::fwrite(bytes.data(), 1, bytes.size(), file);
-            std::fclose(file);
-        }
-        reader.Open(TempPath());
-    }
+        reader.Open(Fuzz::BytesAsFile(data + 2, size - 2, ".xml"));
     else
-    {
         reader.OpenText(bytes);
-    }
     Tarn::XMLDocument& doc = reader.GetDocument();
     CheckIndex(doc);
     doc.DescribeResult();

@@ -7,6 +7,7 @@
 #include "xml/XMLDocument.h"
 #include "xml/XMLReader.h"
 #include "xml/XMLWriter.h"
+#include "xml/XmlNames.h"
 
 #include <set>
 #include <string>
@@ -23,14 +24,15 @@ uint32_t FirstTopElement(XMLDocument& doc)
 }
 
 // What the writer can express: unique attribute names on every element (a second one would
-// overwrite the first).
+// overwrite the first), each a name a start tag can hold (the writer refuses the others, and
+// whatever it accepts must read back the same).
 bool Writable(const XMLDocument& doc)
 {
     for (uint32_t i = 1; i <= doc.GetElementCount(); ++i)
     {
         std::set<std::string> names;
         for (const auto& attribute : doc.GetAttributes(i))
-            if (!names.insert(attribute.first).second)
+            if (!Tarn::IsWritableAttributeName(attribute.first) || !names.insert(attribute.first).second)
                 return false;
     }
     return true;

@@ -371,7 +371,7 @@ void XMLDocument::ShiftAfterEdit(uint32_t at, int64_t delta, uint32_t edited)
 
 bool XMLDocument::SetAttribute(uint32_t element, const char* name, const char* value)
 {
-    if (InReadFileMode() || !IsValidElement(element) || name == nullptr || *name == '\0')
+    if (InReadFileMode() || !IsValidElement(element) || name == nullptr || !IsWritableAttributeName(name))
         return false;
     const std::string_view tag = StartTagText(element);
     const AttributeSpan span = AttributeTokens(tag, LeadBytes::Ansi()).Find(name, IgnoreCase());

@@ -65,11 +65,19 @@ bool NameMatches(std::string_view textName, std::string_view callerName, bool ig
     }
 }
 
+// None of these bytes is a trail byte in any double-byte code page, so byte scans are safe.
+constexpr std::string_view kEndsAttributeName = " \t\n\r=\"'";
+
 bool AttributeNameMatches(std::string_view textName, std::string_view callerName, bool ignoreCase)
 {
-    // None of these bytes is a trail byte in any double-byte code page, so a byte scan is safe.
-    const size_t end = std::min(callerName.find_first_of(" \t\n\r=\"'"), callerName.size());
+    const size_t end = std::min(callerName.find_first_of(kEndsAttributeName), callerName.size());
     return SameName(textName, callerName.substr(0, end), ignoreCase);
+}
+
+bool IsWritableAttributeName(std::string_view name)
+{
+    return !name.empty() && name.find_first_of(kEndsAttributeName) == std::string_view::npos &&
+           name.find_first_of("<>") == std::string_view::npos;
 }
 
 } // namespace Tarn

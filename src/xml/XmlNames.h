@@ -49,4 +49,8 @@ bool NameMatches(std::string_view textName, std::string_view callerName, bool ig
 // to whitespace, "=" or a quote. "[", "]" and "/" belong to the name, so "T]x" never finds "T".
 bool AttributeNameMatches(std::string_view textName, std::string_view callerName, bool ignoreCase);
 
+// Whether a start tag can hold the name and its tokens read it back whole: not empty, and without
+// whitespace, "=", a quote, "<" or ">".
+bool IsWritableAttributeName(std::string_view name);
+
 } // namespace Tarn

@@ -571,6 +571,22 @@ INSTANTIATE_TEST_SUITE_P(
                           "<a Name=\"1\" Name]=\"v\"/>", true}),
     ::testing::PrintToStringParamName());
 
+// A name the start tag cannot hold is refused rather than written: the copy of a garbled table
+// once wrote `]]>me="..."`, whose ">" ended the tag, and the text no longer parsed.
+TEST(Editing, SetAttributeRefusesANameTheTagCannotReadBack)
+{
+    for (const char* name : {"]]>me", "<?", "a>b", "a<b", "a b", "a\tb", "a=b", "a\"b", "a'b"})
+    {
+        SCOPED_TRACE(name);
+        XMLDocument doc("<r><a x=\"1\"/></r>");
+        ASSERT_TRUE(doc.FindElement("r"));
+        ASSERT_TRUE(doc.EnterElement());
+        ASSERT_TRUE(doc.FindElement("a"));
+        EXPECT_FALSE(doc.SetAttribute(doc.GetCurrent(), name, "v"));
+        EXPECT_EQ(doc.GetText(), "<r><a x=\"1\"/></r>");
+    }
+}
+
 TEST(Editing, AddElementLayoutRules)
 {
     XMLDocument doc;
