@@ -5,20 +5,22 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-declare -A rank=([platform]=0 [core]=1 [log]=2 [xml]=3 [sound]=4 [ime]=4 [view]=5 [excel]=5 [game]=6 [app]=7)
-
-status=0
-while IFS= read -r hit; do
-  file=${hit%%:*}
-  rest=${hit#*:}
-  line=${rest%%:*}
-  target=$(sed -E 's/.*#include "([a-z]+)\/.*/\1/' <<<"${rest#*:}")
-  [[ -n ${rank[$target]+set} ]] || continue
-  if [[ $file == app/* ]]; then from=app; else from=$(cut -d/ -f2 <<<"$file"); fi
-  [[ $from == "$target" ]] && continue
-  if ((rank[$target] >= rank[$from])); then
-    echo "$file:$line: $from includes $target, which is not below it"
-    status=1
-  fi
-done < <(grep -rnE '^#include "[a-z]+/' src app --include='*.h' --include='*.cpp')
-exit $status
+grep -rnE '^#include "[a-z]+/' src app --include='*.h' --include='*.cpp' |
+  awk -F: '
+    BEGIN {
+      split("platform=0 core=1 log=2 xml=3 sound=4 ime=4 view=5 excel=5 game=6 app=7", pairs, " ")
+      for (i in pairs) { split(pairs[i], kv, "="); rank[kv[1]] = kv[2] }
+    }
+    {
+      file = $1; line = $2
+      target = $3; sub(/^#include "/, "", target); sub(/\/.*/, "", target)
+      if (!(target in rank)) next
+      split(file, parts, "/")
+      from = (parts[1] == "app") ? "app" : parts[2]
+      if (from == target) next
+      if (rank[target] >= rank[from]) {
+        printf "%s:%s: %s includes %s, which is not below it\n", file, line, from, target
+        bad = 1
+      }
+    }
+    END { exit bad }'
