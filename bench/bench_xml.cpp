@@ -1,6 +1,7 @@
 // XML parse throughput beside pugixml and tinyxml2 on three generated corpora: a 200,000-row data
 // table with Korean names (cp949), a large sprite file, and a 20 MB document with text, entities,
-// comments and CDATA. Two measures each: parse alone, and parse then read every attribute.
+// comments and CDATA. Measures: parse alone, and parse then read every attribute (ours both as
+// copies and through views into the document, beside the other two's only access).
 #include "platform/system/System.h"
 #include "xml/XMLDocument.h"
 
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace
@@ -141,6 +144,20 @@ size_t ReadAllAttributes(const Tarn::XMLDocument& doc)
     return bytes;
 }
 
+size_t ReadAllAttributeViews(const Tarn::XMLDocument& doc)
+{
+    std::vector<std::pair<std::string_view, std::string_view>> attributes;
+    std::string scratch;
+    size_t bytes = 0;
+    for (uint32_t element = 1; element <= doc.GetElementCount(); ++element)
+    {
+        doc.GetRawAttributes(element, attributes);
+        for (const auto& [name, raw] : attributes)
+            bytes += name.size() + doc.DecodeValue(raw, scratch).size();
+    }
+    return bytes;
+}
+
 size_t ReadAllAttributes(const pugi::xml_node& node)
 {
     size_t bytes = 0;
@@ -166,7 +183,7 @@ size_t ReadAllAttributes(const tinyxml2::XMLNode* node)
     return bytes;
 }
 
-void Tarn(benchmark::State& state, const Corpus& corpus, bool attributes)
+void Tarn(benchmark::State& state, const Corpus& corpus, bool attributes, bool views)
 {
     Platform::SetAnsiCodePage(949);
     for (auto _ : state)
@@ -175,7 +192,7 @@ void Tarn(benchmark::State& state, const Corpus& corpus, bool attributes)
         if (!doc.SetText(std::string_view(corpus.text)))
             state.SkipWithError("not well-formed");
         if (attributes)
-            benchmark::DoNotOptimize(ReadAllAttributes(doc));
+            benchmark::DoNotOptimize(views ? ReadAllAttributeViews(doc) : ReadAllAttributes(doc));
         benchmark::DoNotOptimize(doc.GetElementCount());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.text.size()));
@@ -250,6 +267,8 @@ private:
     std::map<std::string, double> mbPerSecond_;
 };
 
+constexpr const char* kViews = "parse+attribute-views";
+
 std::string Name(const char* library, const char* measure, const Corpus& corpus)
 {
     return std::string(library) + "/" + measure + "/" + corpus.name;
@@ -262,8 +281,12 @@ void Register()
         for (const bool attributes : {false, true})
         {
             const char* measure = attributes ? "parse+attributes" : "parse";
-            benchmark::RegisterBenchmark(Name("tarn", measure, corpus).c_str(), Tarn, corpus, attributes)
+            benchmark::RegisterBenchmark(Name("tarn", measure, corpus).c_str(), Tarn, corpus, attributes,
+                                         false)
                 ->Unit(benchmark::kMillisecond);
+            if (attributes)
+                benchmark::RegisterBenchmark(Name("tarn", kViews, corpus).c_str(), Tarn, corpus, true, true)
+                    ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(Name("pugixml", measure, corpus).c_str(), Pugi, corpus, attributes)
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(Name("tinyxml2", measure, corpus).c_str(), Tiny, corpus, attributes)
@@ -291,6 +314,14 @@ void PrintSummary(const SummaryReporter& reporter)
                         corpus.text.size() / 1e6, tarn, pugi, tiny, pugi > 0 ? tarn / pugi : 0.0,
                         tiny > 0 ? tarn / tiny : 0.0);
         }
+        // Our views beside the others' attribute access (theirs already reads into the parsed tree).
+        const double views = reporter.MbPerSecond(Name("tarn", kViews, corpus));
+        const double pugi = reporter.MbPerSecond(Name("pugixml", "parse+attributes", corpus));
+        const double tiny = reporter.MbPerSecond(Name("tinyxml2", "parse+attributes", corpus));
+        if (views > 0)
+            std::printf("SUMMARY %s %s (%.1f MB)\t%.0f\t%.0f\t%.0f\t%.2f\t%.2f\n", kViews, corpus.name,
+                        corpus.text.size() / 1e6, views, pugi, tiny, pugi > 0 ? views / pugi : 0.0,
+                        tiny > 0 ? views / tiny : 0.0);
     }
     // Against the well-formed table, so that a recovery that is not linear shows as a ratio far below 1.
     const double table = reporter.MbPerSecond(Name("tarn", "parse", Corpora()[0]));

@@ -112,8 +112,10 @@ bool TableLoader<Record, Traits>::Bind(Tarn::XMLReader& reader, Record& row) con
 template <typename Record, typename Traits>
 void TableLoader<Record, Traits>::ReadRows(Tarn::XMLReader& reader, const Record& row)
 {
+    // A repeated Index keeps its first row; rows mostly come in rising Index order, which the
+    // hint at the end makes cheap to insert.
     while (reader.Next())
-        records_.emplace(row.Index, row); // a repeated Index keeps its first row
+        records_.try_emplace(records_.end(), row.Index, row);
 }
 
 } // namespace TarnExcel

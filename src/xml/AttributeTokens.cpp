@@ -100,8 +100,9 @@ bool AttributeTokens::NextAttribute(size_t& i, AttributeSpan& span, std::string_
 
 AttributeSpan AttributeTokens::Find(std::string_view name, bool ignoreCase) const
 {
+    const std::string_view compared = AttributeNameToCompare(name);
     return Walk([&](std::string_view attribute, const AttributeSpan&)
-                { return AttributeNameMatches(attribute, name, ignoreCase); });
+                { return SameName(attribute, compared, ignoreCase); });
 }
 
 std::string_view AttributeTokens::Value(std::string_view name, bool ignoreCase) const

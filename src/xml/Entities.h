@@ -19,6 +19,9 @@ uint32_t LookupEntity(std::string_view name);
 std::string DecodeEntities(uint32_t flags, const char* text, int64_t length = -1);
 // The same, written over out so that a caller filling many strings reuses their room.
 void DecodeEntitiesInto(std::string& out, uint32_t flags, std::string_view text);
+// The decoded text without a copy where none is needed: text itself when it holds no reference
+// (and no whitespace is to be folded), otherwise scratch filled with the decoded text.
+std::string_view DecodeEntitiesView(std::string& scratch, uint32_t flags, std::string_view text);
 
 // Escapes < & > (and both quotes with 0x100); with 0x8 references already present are kept.
 std::string EncodeEntities(std::string_view text, uint32_t flags = 0);

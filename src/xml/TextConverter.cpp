@@ -183,6 +183,12 @@ size_t TextConverter::Convert(void* destination, std::string_view toEncoding)
     return bytes.size() / UnitSize(convertedTo_);
 }
 
+bool TextConverter::KeepsBytes(std::string_view fromEncoding, std::string_view toEncoding)
+{
+    const int from = SourceCodePage(fromEncoding);
+    return from == ResolveCodePage(toEncoding) && UnitSize(from) == 1;
+}
+
 const std::string& TextConverter::ConvertToBytes(std::string_view toEncoding)
 {
     const int to = ResolveCodePage(toEncoding);

@@ -24,6 +24,9 @@ public:
     bool CharactersLost() const { return lost_; }
 
     static size_t UnitSize(int codePage);
+    // Whether text in the from-encoding comes out byte for byte the same in the to-encoding (both
+    // read with the same byte code page), so that a caller may keep the bytes it has.
+    static bool KeepsBytes(std::string_view fromEncoding, std::string_view toEncoding);
 
 private:
     void Run(int toCodePage);

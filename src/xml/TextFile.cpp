@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace Tarn
 {
@@ -101,11 +102,23 @@ int64_t SizeOf(std::FILE* file)
     return std::fseek(file, 0, SEEK_SET) == 0 ? size : -1;
 }
 
+// Where the first unit made only of zero bytes starts (the size when there is none).
+size_t FirstNulUnit(const std::string& bytes, size_t unitSize)
+{
+    if (unitSize == 1)
+    {
+        const void* nul = std::memchr(bytes.data(), 0, bytes.size());
+        return nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()) : bytes.size();
+    }
+    for (size_t i = 0; i + unitSize <= bytes.size(); i += unitSize)
+        if (std::all_of(bytes.begin() + i, bytes.begin() + i + unitSize, [](char c) { return c == 0; }))
+            return i;
+    return bytes.size();
+}
+
 } // namespace
 
-TextFile::TextFile(uint32_t flags) : flags_(flags)
-{
-}
+TextFile::TextFile(uint32_t flags) : flags_(flags) {}
 
 TextFile::~TextFile()
 {
@@ -215,23 +228,35 @@ bool TextFile::OpenForWriting()
 bool TextFile::RawRead(std::string& bytes, uint32_t& nulls, size_t& firstNul)
 {
     count_ = fileSize_ - position_;
-    bytes.assign(count_, '\0');
     if (std::fseek(file_, static_cast<long>(position_), SEEK_SET) != 0)
         return FileError(errno);
-    // The file may have shrunk since its size was taken: keep what is there.
-    const size_t got = std::fread(bytes.data(), 1, count_, file_);
+    // Read through a small buffer rather than into a zero-filled string: a large file is then
+    // written to memory once, not twice. The file may have shrunk since its size was taken: keep
+    // what is there.
+    bytes.clear();
+    bytes.reserve(count_);
+    char chunk[64 * 1024];
+    while (bytes.size() < count_)
+    {
+        const size_t got = std::fread(chunk, 1, std::min(sizeof chunk, count_ - bytes.size()), file_);
+        bytes.append(chunk, got);
+        if (got == 0)
+            break;
+    }
     if (std::ferror(file_))
         return FileError(errno);
+    const size_t got = bytes.size();
     position_ += static_cast<uint32_t>(got);
     unitCount_ = static_cast<uint32_t>(got / unitSize_);
     bytes.resize(size_t{unitCount_} * unitSize_);
 
-    // NUL units are removed and counted.
-    size_t kept = 0;
+    // NUL units are removed and counted; the units before the first NUL stay where they are.
     nulls = 0;
-    for (size_t i = 0; i < bytes.size(); i += unitSize_)
+    size_t kept = FirstNulUnit(bytes, unitSize_);
+    for (size_t i = kept; i < bytes.size(); i += unitSize_)
     {
-        const bool zero = std::all_of(bytes.begin() + i, bytes.begin() + i + unitSize_, [](char c) { return c == 0; });
+        const bool zero =
+            std::all_of(bytes.begin() + i, bytes.begin() + i + unitSize_, [](char c) { return c == 0; });
         if (zero)
         {
             if (nulls++ == 0)
@@ -284,6 +309,18 @@ bool TextFile::ReadText(std::string& text)
     };
     auto convertFrom = [&](const char* from)
     {
+        if (TextConverter::KeepsBytes(from, ""))
+        {
+            // Read with the ANSI code page itself: the bytes are the text, nothing is lost.
+            const size_t length = bytes.size();
+            if (text.empty())
+                text = std::move(bytes);
+            else
+                text += bytes;
+            AddResultRecord(result_, "converted_to",
+                            {{"encoding", ""}, {"length", static_cast<int64_t>(length)}});
+            return;
+        }
         TextConverter converter(from, bytes.data(), bytes.size() / unitSize_);
         const std::string& converted = converter.ConvertToBytes("");
         text += converted;

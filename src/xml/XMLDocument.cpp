@@ -313,7 +313,8 @@ std::string XMLDocument::GetAttribute(uint32_t element, const char* name) const
     const AttributeSpan span = AttributeTokens(tag, LeadBytes::Ansi()).Find(name, IgnoreCase());
     if (!span.found)
         return {};
-    return DecodeEntities(flags_, tag.data() + span.valueBegin, static_cast<int64_t>(span.valueEnd - span.valueBegin));
+    return DecodeEntities(flags_, tag.data() + span.valueBegin,
+                          static_cast<int64_t>(span.valueEnd - span.valueBegin));
 }
 
 std::vector<std::pair<std::string, std::string>> XMLDocument::GetAttributes(uint32_t element) const
@@ -323,11 +324,41 @@ std::vector<std::pair<std::string, std::string>> XMLDocument::GetAttributes(uint
         return attributes;
     const std::string_view tag = StartTagText(element);
     attributes.reserve(RoomForAttributes(tag));
-    AttributeTokens(tag, LeadBytes::Ansi()).ForEach([&](std::string_view name, std::string_view raw) {
-        auto& attribute = attributes.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::tuple<>());
-        DecodeEntitiesInto(attribute.second, flags_, raw);
-    });
+    AttributeTokens(tag, LeadBytes::Ansi())
+        .ForEach(
+            [&](std::string_view name, std::string_view raw)
+            {
+                auto& attribute = attributes.emplace_back(std::piecewise_construct,
+                                                          std::forward_as_tuple(name), std::tuple<>());
+                DecodeEntitiesInto(attribute.second, flags_, raw);
+            });
     return attributes;
+}
+
+std::string_view XMLDocument::GetAttributeView(uint32_t element, const char* name, std::string& scratch) const
+{
+    if (!IsValidElement(element) || nodeType_ != NODE_ELEMENT || name == nullptr)
+        return {};
+    const std::string_view tag = StartTagText(element);
+    const AttributeSpan span = AttributeTokens(tag, LeadBytes::Ansi()).Find(name, IgnoreCase());
+    if (!span.found)
+        return {};
+    return DecodeValue(tag.substr(span.valueBegin, span.valueEnd - span.valueBegin), scratch);
+}
+
+void XMLDocument::GetRawAttributes(uint32_t element,
+                                   std::vector<std::pair<std::string_view, std::string_view>>& out) const
+{
+    out.clear();
+    if (!IsValidElement(element))
+        return;
+    AttributeTokens(StartTagText(element), LeadBytes::Ansi())
+        .ForEach([&](std::string_view name, std::string_view raw) { out.emplace_back(name, raw); });
+}
+
+std::string_view XMLDocument::DecodeValue(std::string_view raw, std::string& scratch) const
+{
+    return DecodeEntitiesView(scratch, flags_, raw);
 }
 
 std::string XMLDocument::GetElementText(uint32_t element) const
@@ -338,7 +369,8 @@ std::string XMLDocument::GetElementText(uint32_t element) const
     const uint32_t tags = r.StartTagLength() + r.EndTagLength();
     if (r.EndTagLength() == 0 || r.firstChild != 0 || r.length < tags)
         return {};
-    const std::string_view content = std::string_view(text_).substr(r.start + r.StartTagLength(), r.length - tags);
+    const std::string_view content =
+        std::string_view(text_).substr(r.start + r.StartTagLength(), r.length - tags);
     if (content.find('<') == std::string_view::npos)
         return DecodeEntities(flags_, content.data(), static_cast<int64_t>(content.size()));
 
@@ -453,7 +485,8 @@ bool XMLDocument::AddElement(const char* name, const char* value, uint32_t inser
     {
         element += (insertFlags & INSERT_SPACE_BEFORE_SLASH) ? " />" : "/>";
     }
-    const uint32_t startTagLength = static_cast<uint32_t>(value != nullptr ? tagName.size() + 2 : element.size());
+    const uint32_t startTagLength =
+        static_cast<uint32_t>(value != nullptr ? tagName.size() + 2 : element.size());
     if (startTagLength > MAX_START_TAG_LENGTH || endTagLength > MAX_END_TAG_LENGTH ||
         text_.size() + element.size() + 64 > MAX_TEXT_LENGTH)
         return false;
@@ -464,13 +497,15 @@ bool XMLDocument::AddElement(const char* name, const char* value, uint32_t inser
     if (record == 0)
         return false;
     const std::string lineBreak = (insertFlags & INSERT_NO_LINE_BREAKS) ? "" : "\r\n";
-    const uint32_t elementStart = InsertElementText(container, target, insertFlags, element, lineBreak, record);
+    const uint32_t elementStart =
+        InsertElementText(container, target, insertFlags, element, lineBreak, record);
 
     ElementRecord& r = index_[record];
     r.start = elementStart;
     r.length = static_cast<uint32_t>(element.size());
     r.SetTagLengths(startTagLength, endTagLength);
-    r.levelAndFlags = container == 0 ? 0 : std::min<uint32_t>(index_[container].Level() + 1, ELEMENT_LEVEL_MASK);
+    r.levelAndFlags =
+        container == 0 ? 0 : std::min<uint32_t>(index_[container].Level() + 1, ELEMENT_LEVEL_MASK);
     if (insertFlags & INSERT_NO_END_TAG)
         r.levelAndFlags |= ELEMENT_UNENDED;
     r.parent = container;
@@ -495,7 +530,8 @@ bool XMLDocument::AddElement(const char* name, const char* value, uint32_t inser
 // Writes the element into the text at its place and shifts the other records; returns the
 // element's start offset.
 uint32_t XMLDocument::InsertElementText(uint32_t container, uint32_t target, uint32_t insertFlags,
-                                        const std::string& element, const std::string& lineBreak, uint32_t record)
+                                        const std::string& element, const std::string& lineBreak,
+                                        uint32_t record)
 {
     const bool before = (insertFlags & INSERT_BEFORE) != 0 && target != 0;
     if (target == 0 && container != 0 && IsEmptyElementTag(container))
@@ -549,8 +585,8 @@ bool XMLDocument::IsEmptyElementTag(uint32_t element) const
 }
 
 // Rewrites "<p .../>" as "<p ...>", line break, the child, line break, "</p>".
-uint32_t XMLDocument::OpenEmptyElement(uint32_t container, const std::string& element, const std::string& lineBreak,
-                                       uint32_t record)
+uint32_t XMLDocument::OpenEmptyElement(uint32_t container, const std::string& element,
+                                       const std::string& lineBreak, uint32_t record)
 {
     ElementRecord& c = index_[container];
     const std::string name(GetTagName(container));
@@ -564,7 +600,8 @@ uint32_t XMLDocument::OpenEmptyElement(uint32_t container, const std::string& el
     ShiftAfterEdit(static_cast<uint32_t>(keep), delta, record);
 
     const uint32_t startTagLength = static_cast<uint32_t>(keep - c.start + 1);
-    const uint32_t endTagLength = static_cast<uint32_t>(std::min<size_t>(name.size() + 3, MAX_END_TAG_LENGTH));
+    const uint32_t endTagLength =
+        static_cast<uint32_t>(std::min<size_t>(name.size() + 3, MAX_END_TAG_LENGTH));
     c.SetTagLengths(startTagLength, endTagLength);
     c.length = static_cast<uint32_t>(startTagLength + replacement.size() - 1);
     return static_cast<uint32_t>(keep + 1 + lineBreak.size());
@@ -608,7 +645,8 @@ std::string XMLDocument::DescribeResult() const
     return DescribeResult([](const std::string& offset) { return offset; });
 }
 
-std::string XMLDocument::DescribeResult(const std::function<std::string(const std::string&)>& formatOffset) const
+std::string
+XMLDocument::DescribeResult(const std::function<std::string(const std::string&)>& formatOffset) const
 {
     return DescribeReport(result_, formatOffset);
 }
@@ -618,17 +656,18 @@ std::string XMLDocument::DescribeReport(const std::string& report,
 {
     XMLDocument records(report.c_str());
     std::string out;
-    auto add = [&out](const std::string& phrase) {
+    auto add = [&out](const std::string& phrase)
+    {
         if (!out.empty())
             out += ' ';
         out += phrase;
     };
-    auto withLength = [](const std::string& encoding, const std::string& length) {
-        return (encoding.empty() ? "" : encoding + " ") + "length " + length;
-    };
-    auto tagSyntax = [&](const std::string& expecting) {
-        add("tag syntax error at offset " + formatOffset(records.GetAttribute(records.GetCurrent(), "offset")) +
-            " expecting " + expecting);
+    auto withLength = [](const std::string& encoding, const std::string& length)
+    { return (encoding.empty() ? "" : encoding + " ") + "length " + length; };
+    auto tagSyntax = [&](const std::string& expecting)
+    {
+        add("tag syntax error at offset " +
+            formatOffset(records.GetAttribute(records.GetCurrent(), "offset")) + " expecting " + expecting);
     };
     while (records.FindElement(nullptr))
     {

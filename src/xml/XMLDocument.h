@@ -36,7 +36,8 @@ public:
     const std::string& GetResult() const { return result_; }
     std::string DescribeResult() const;
     // The same, with every offset written through formatOffset (for example with line:column).
-    std::string DescribeResult(const std::function<std::string(const std::string& offset)>& formatOffset) const;
+    std::string
+    DescribeResult(const std::function<std::string(const std::string& offset)>& formatOffset) const;
     // The description of any result report, such as one record cut out of a document's report.
     static std::string
     DescribeReport(const std::string& report,
@@ -64,6 +65,14 @@ public:
     std::string GetChildAttribute(const char* name) const { return GetAttribute(child_, name); }
     // Every attribute of an element as (name, decoded value), in the order written.
     std::vector<std::pair<std::string, std::string>> GetAttributes(uint32_t element) const;
+    // The same without copies. Views point into the document text, or into scratch where a value
+    // holds a reference; they hold until the document is edited or scratch is used again.
+    std::string_view GetAttributeView(uint32_t element, const char* name, std::string& scratch) const;
+    // Every attribute as (name, raw value) into out (cleared, its room reused), in the order
+    // written; DecodeValue gives a raw value's text as GetAttribute would.
+    void GetRawAttributes(uint32_t element,
+                          std::vector<std::pair<std::string_view, std::string_view>>& out) const;
+    std::string_view DecodeValue(std::string_view raw, std::string& scratch) const;
     std::string GetElementText(uint32_t element) const;
     size_t GetIndexMemory() const { return index_.MemoryBytes(); }
 
@@ -93,8 +102,8 @@ private:
     std::string_view StartTagText(uint32_t element) const;
     void ShiftAfterEdit(uint32_t at, int64_t delta, uint32_t edited);
     uint32_t TakeRecord();
-    uint32_t InsertElementText(uint32_t container, uint32_t target, uint32_t insertFlags, const std::string& element,
-                               const std::string& lineBreak, uint32_t record);
+    uint32_t InsertElementText(uint32_t container, uint32_t target, uint32_t insertFlags,
+                               const std::string& element, const std::string& lineBreak, uint32_t record);
     size_t SkipLayout(size_t point, const std::string& lineBreak) const;
     bool IsEmptyElementTag(uint32_t element) const;
     uint32_t OpenEmptyElement(uint32_t container, const std::string& element, const std::string& lineBreak,

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace Tarn
 {
@@ -18,27 +19,73 @@ namespace Tarn
 namespace
 {
 
-// The leading decimal part of the text as a 64-bit value (0 when there is none, saturated).
-int64_t LeadingInteger(const std::string& text)
+// The C conversions read up to a terminating zero, which a view into the document lacks: short
+// values are copied to the stack, longer ones to the heap.
+class Terminated
 {
-    return std::strtoll(text.c_str(), nullptr, 10);
+public:
+    explicit Terminated(std::string_view text)
+    {
+        if (text.size() < sizeof small_)
+        {
+            std::memcpy(small_, text.data(), text.size());
+            small_[text.size()] = '\0';
+            chars_ = small_;
+        }
+        else
+        {
+            large_.assign(text);
+            chars_ = large_.c_str();
+        }
+    }
+    Terminated(const Terminated&) = delete;
+    Terminated& operator=(const Terminated&) = delete;
+    const char* c_str() const { return chars_; }
+
+private:
+    char small_[64];
+    std::string large_;
+    const char* chars_;
+};
+
+// Space as the C library's number reading skips it.
+bool IsCSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The leading decimal part of the text as a 64-bit value (0 when there is none, saturated).
+int64_t LeadingInteger(std::string_view text)
+{
+    // The common case, no leading space and at most 18 digits, cannot overflow and is read here
+    // as the C library reads it; anything else goes to the C library.
+    constexpr size_t SAFE_DIGITS = 18;
+    if (!text.empty() && IsCSpace(text[0]))
+        return std::strtoll(Terminated(text).c_str(), nullptr, 10);
+    const size_t first = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    int64_t value = 0;
+    size_t i = first;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && i - first < SAFE_DIGITS; ++i)
+        value = value * 10 + (text[i] - '0');
+    if (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        return std::strtoll(Terminated(text).c_str(), nullptr, 10);
+    return first == 1 && text[0] == '-' ? -value : value;
 }
 
 // The leading decimal part as an int, as the runtime's text-to-int does, without overflow.
-int32_t LeadingInt(const std::string& text)
+int32_t LeadingInt(std::string_view text)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(LeadingInteger(text), std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-template <typename T>
-void Store(void* variable, T value)
+template <typename T> void Store(void* variable, T value)
 {
     std::memcpy(variable, &value, sizeof value);
 }
 
 // Copies the text with a terminating zero, cut at a whole character so that it fits.
-void CopyToArray(char* array, size_t size, const std::string& text)
+void CopyToArray(char* array, size_t size, std::string_view text)
 {
     if (size == 0)
         return;
@@ -55,15 +102,16 @@ void CopyToArray(char* array, size_t size, const std::string& text)
     array[length] = '\0';
 }
 
-// The value GetAttribute gives for the name: the first attribute whose name matches.
-const std::string& FirstMatching(const std::vector<std::pair<std::string, std::string>>& attributes,
-                                 std::string_view name, bool ignoreCase)
+// The raw value GetAttribute reads for the name: the first attribute of that name.
+std::optional<std::string_view>
+FirstNamed(const std::vector<std::pair<std::string_view, std::string_view>>& attributes,
+           std::string_view name, bool ignoreCase)
 {
-    static const std::string none;
     for (const auto& [attribute, value] : attributes)
-        if (AttributeNameMatches(attribute, name, ignoreCase))
+        if (attribute.size() == name.size() && (ignoreCase || name.empty() || attribute[0] == name[0]) &&
+            SameName(attribute, name, ignoreCase))
             return value;
-    return none;
+    return std::nullopt;
 }
 
 } // namespace
@@ -120,7 +168,9 @@ bool XMLReader::BindAttrib(const std::string& name, BindType type, void* variabl
 {
     if (depth_ == 0)
         return false;
-    return bindings_[depth_ - 1].emplace(name, Binding{type, variable, size}).second;
+    // As GetAttribute reads a name: up to a zero byte, then as attribute names are cut.
+    const size_t compared = AttributeNameToCompare(std::string_view(name.c_str())).size();
+    return bindings_[depth_ - 1].emplace(name, Binding{type, variable, size, compared}).second;
 }
 
 const std::string& XMLReader::GetBoundName() const
@@ -141,13 +191,17 @@ bool XMLReader::Next()
     if (!document_.FindElement(names_[level].c_str()))
         return false;
     entered_[level] = true;
-    // One scan of the tag for every binding, rather than one per binding.
-    const auto attributes = document_.GetAttributes(document_.GetCurrent());
+    // One scan of the tag for every binding, rather than one per binding; only bound values
+    // are decoded, and only those that hold a reference are copied.
+    document_.GetRawAttributes(document_.GetCurrent(), attributes_);
     const bool ignoreCase = (document_.GetFlags() & DOC_IGNORE_CASE) != 0;
     for (const auto& [name, binding] : bindings_[level])
     {
-        // As GetAttribute reads it: up to a zero byte.
-        const std::string& value = FirstMatching(attributes, std::string_view(name.c_str()), ignoreCase);
+        const auto raw =
+            FirstNamed(attributes_, std::string_view(name).substr(0, binding.comparedLength), ignoreCase);
+        if (!raw)
+            continue;
+        const std::string_view value = document_.DecodeValue(*raw, scratch_);
         if (!value.empty() && !Convert(binding, value))
             return false;
     }
@@ -201,25 +255,51 @@ std::string XMLReader::GetAttrib(const std::string& name) const
     return document_.GetAttribute(document_.GetCurrent(), name.c_str());
 }
 
-bool XMLReader::Convert(const Binding& binding, const std::string& text)
+std::string_view XMLReader::GetAttribView(const std::string& name, std::string& scratch) const
+{
+    return document_.GetAttributeView(document_.GetCurrent(), name.c_str(), scratch);
+}
+
+bool XMLReader::Convert(const Binding& binding, std::string_view text)
 {
     void* v = binding.variable;
     switch (binding.type)
     {
     case BIND_CHAR:
     case BIND_SIGNED_CHAR:
-    case BIND_UNSIGNED_CHAR: Store(v, static_cast<uint8_t>(LeadingInt(text))); return true;
+    case BIND_UNSIGNED_CHAR:
+        Store(v, static_cast<uint8_t>(LeadingInt(text)));
+        return true;
     case BIND_SHORT:
-    case BIND_UNSIGNED_SHORT: Store(v, static_cast<uint16_t>(LeadingInt(text))); return true;
-    case BIND_INT: Store(v, LeadingInt(text)); return true;
-    case BIND_UNSIGNED_INT: Store(v, static_cast<uint32_t>(LeadingInteger(text))); return true;
-    case BIND_INT64: Store(v, static_cast<int64_t>(LeadingInteger(text))); return true;
-    case BIND_UNSIGNED_INT64: Store(v, static_cast<uint64_t>(std::strtoull(text.c_str(), nullptr, 10))); return true;
-    case BIND_FLOAT: Store(v, static_cast<float>(std::strtod(text.c_str(), nullptr))); return true;
-    case BIND_DOUBLE: Store(v, std::strtod(text.c_str(), nullptr)); return true;
-    case BIND_STRING: *static_cast<std::string*>(v) = text; return true;
-    case BIND_CHAR_ARRAY: CopyToArray(static_cast<char*>(v), binding.size, text); return true;
-    default: return false;
+    case BIND_UNSIGNED_SHORT:
+        Store(v, static_cast<uint16_t>(LeadingInt(text)));
+        return true;
+    case BIND_INT:
+        Store(v, LeadingInt(text));
+        return true;
+    case BIND_UNSIGNED_INT:
+        Store(v, static_cast<uint32_t>(LeadingInteger(text)));
+        return true;
+    case BIND_INT64:
+        Store(v, static_cast<int64_t>(LeadingInteger(text)));
+        return true;
+    case BIND_UNSIGNED_INT64:
+        Store(v, static_cast<uint64_t>(std::strtoull(Terminated(text).c_str(), nullptr, 10)));
+        return true;
+    case BIND_FLOAT:
+        Store(v, static_cast<float>(std::strtod(Terminated(text).c_str(), nullptr)));
+        return true;
+    case BIND_DOUBLE:
+        Store(v, std::strtod(Terminated(text).c_str(), nullptr));
+        return true;
+    case BIND_STRING:
+        static_cast<std::string*>(v)->assign(text);
+        return true;
+    case BIND_CHAR_ARRAY:
+        CopyToArray(static_cast<char*>(v), binding.size, text);
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Tarn
@@ -48,21 +50,47 @@ public:
     bool BindAttrib(const std::string& name, BindType type, void* variable, size_t size);
 
     bool BindAttrib(const std::string& name, char& v) { return BindAttrib(name, BIND_CHAR, &v, sizeof v); }
-    bool BindAttrib(const std::string& name, signed char& v) { return BindAttrib(name, BIND_SIGNED_CHAR, &v, sizeof v); }
-    bool BindAttrib(const std::string& name, unsigned char& v) { return BindAttrib(name, BIND_UNSIGNED_CHAR, &v, sizeof v); }
+    bool BindAttrib(const std::string& name, signed char& v)
+    {
+        return BindAttrib(name, BIND_SIGNED_CHAR, &v, sizeof v);
+    }
+    bool BindAttrib(const std::string& name, unsigned char& v)
+    {
+        return BindAttrib(name, BIND_UNSIGNED_CHAR, &v, sizeof v);
+    }
     bool BindAttrib(const std::string& name, short& v) { return BindAttrib(name, BIND_SHORT, &v, sizeof v); }
-    bool BindAttrib(const std::string& name, unsigned short& v) { return BindAttrib(name, BIND_UNSIGNED_SHORT, &v, sizeof v); }
+    bool BindAttrib(const std::string& name, unsigned short& v)
+    {
+        return BindAttrib(name, BIND_UNSIGNED_SHORT, &v, sizeof v);
+    }
     bool BindAttrib(const std::string& name, int& v) { return BindAttrib(name, BIND_INT, &v, sizeof v); }
-    bool BindAttrib(const std::string& name, unsigned& v) { return BindAttrib(name, BIND_UNSIGNED_INT, &v, sizeof v); }
+    bool BindAttrib(const std::string& name, unsigned& v)
+    {
+        return BindAttrib(name, BIND_UNSIGNED_INT, &v, sizeof v);
+    }
     bool BindAttrib(const std::string& name, long& v) { return BindAttrib(name, BIND_INT64, &v, sizeof v); }
-    bool BindAttrib(const std::string& name, long long& v) { return BindAttrib(name, BIND_INT64, &v, sizeof v); }
-    bool BindAttrib(const std::string& name, unsigned long& v) { return BindAttrib(name, BIND_UNSIGNED_INT64, &v, sizeof v); }
-    bool BindAttrib(const std::string& name, unsigned long long& v) { return BindAttrib(name, BIND_UNSIGNED_INT64, &v, sizeof v); }
+    bool BindAttrib(const std::string& name, long long& v)
+    {
+        return BindAttrib(name, BIND_INT64, &v, sizeof v);
+    }
+    bool BindAttrib(const std::string& name, unsigned long& v)
+    {
+        return BindAttrib(name, BIND_UNSIGNED_INT64, &v, sizeof v);
+    }
+    bool BindAttrib(const std::string& name, unsigned long long& v)
+    {
+        return BindAttrib(name, BIND_UNSIGNED_INT64, &v, sizeof v);
+    }
     bool BindAttrib(const std::string& name, float& v) { return BindAttrib(name, BIND_FLOAT, &v, sizeof v); }
-    bool BindAttrib(const std::string& name, double& v) { return BindAttrib(name, BIND_DOUBLE, &v, sizeof v); }
-    bool BindAttrib(const std::string& name, std::string& v) { return BindAttrib(name, BIND_STRING, &v, sizeof v); }
-    template <size_t N>
-    bool BindAttrib(const std::string& name, char (&v)[N])
+    bool BindAttrib(const std::string& name, double& v)
+    {
+        return BindAttrib(name, BIND_DOUBLE, &v, sizeof v);
+    }
+    bool BindAttrib(const std::string& name, std::string& v)
+    {
+        return BindAttrib(name, BIND_STRING, &v, sizeof v);
+    }
+    template <size_t N> bool BindAttrib(const std::string& name, char (&v)[N])
     {
         return BindAttrib(name, BIND_CHAR_ARRAY, v, N);
     }
@@ -72,6 +100,9 @@ public:
     bool Into();
     bool Out();
     std::string GetAttrib(const std::string& name) const;
+    // The same without a copy: a view into the document, or into scratch where the value holds a
+    // reference; it holds until the document changes or scratch is used again.
+    std::string_view GetAttribView(const std::string& name, std::string& scratch) const;
 
     unsigned GetDepth() const { return depth_; }
     const std::string& GetBoundName() const;
@@ -83,16 +114,20 @@ private:
         BindType type;
         void* variable;
         size_t size;
+        size_t comparedLength; // how much of the bound name attribute names are compared with
     };
 
     void ResetLevels();
-    static bool Convert(const Binding& binding, const std::string& text);
+    static bool Convert(const Binding& binding, std::string_view text);
 
     std::vector<std::string> names_;
     std::vector<std::map<std::string, Binding>> bindings_;
     std::vector<bool> entered_;
     uint8_t depth_ = 0;
     XMLDocument document_;
+    // Room reused by every Next: the current tag's attributes and a decoded value.
+    std::vector<std::pair<std::string_view, std::string_view>> attributes_;
+    std::string scratch_;
 };
 
 } // namespace Tarn

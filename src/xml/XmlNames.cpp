@@ -47,7 +47,9 @@ size_t TagNameEnd(std::string_view text, size_t from, const LeadBytes& lead)
 
 bool SameName(std::string_view a, std::string_view b, bool ignoreCase)
 {
-    return a.size() == b.size() && SamePrefix(a, b, a.size(), ignoreCase);
+    if (a.size() != b.size())
+        return false;
+    return ignoreCase ? SamePrefix(a, b, a.size(), true) : a == b;
 }
 
 bool NameMatches(std::string_view textName, std::string_view callerName, bool ignoreCase)
@@ -58,7 +60,11 @@ bool NameMatches(std::string_view textName, std::string_view callerName, bool ig
         return true;
     switch (callerName[textName.size()])
     {
-    case ' ': case '/': case '=': case '[': case ']':
+    case ' ':
+    case '/':
+    case '=':
+    case '[':
+    case ']':
         return true;
     default:
         return false;
@@ -68,10 +74,18 @@ bool NameMatches(std::string_view textName, std::string_view callerName, bool ig
 // None of these bytes is a trail byte in any double-byte code page, so byte scans are safe.
 constexpr std::string_view kEndsAttributeName = " \t\n\r=\"'";
 
+std::string_view AttributeNameToCompare(std::string_view callerName)
+{
+    // The same bytes as kEndsAttributeName, tested without a search per byte.
+    const auto ends = [](char c)
+    { return IsXmlWhitespace(static_cast<unsigned char>(c)) || c == '=' || c == '"' || c == '\''; };
+    return callerName.substr(0, static_cast<size_t>(std::find_if(callerName.begin(), callerName.end(), ends) -
+                                                    callerName.begin()));
+}
+
 bool AttributeNameMatches(std::string_view textName, std::string_view callerName, bool ignoreCase)
 {
-    const size_t end = std::min(callerName.find_first_of(kEndsAttributeName), callerName.size());
-    return SameName(textName, callerName.substr(0, end), ignoreCase);
+    return SameName(textName, AttributeNameToCompare(callerName), ignoreCase);
 }
 
 bool IsWritableAttributeName(std::string_view name)

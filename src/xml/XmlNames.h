@@ -48,6 +48,9 @@ bool NameMatches(std::string_view textName, std::string_view callerName, bool ig
 // An attribute name from a tag against a caller's name, read as the tag's tokens read a name: up
 // to whitespace, "=" or a quote. "[", "]" and "/" belong to the name, so "T]x" never finds "T".
 bool AttributeNameMatches(std::string_view textName, std::string_view callerName, bool ignoreCase);
+// The part of a caller's name that AttributeNameMatches compares, for a caller that compares one
+// name against many attributes (then SameName with it gives the same answer).
+std::string_view AttributeNameToCompare(std::string_view callerName);
 
 // Whether a start tag can hold the name and its tokens read it back whole: not empty, and without
 // whitespace, "=", a quote, "<" or ">".

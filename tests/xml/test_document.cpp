@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -411,6 +414,79 @@ TEST(Access, AttributesAreTokenisedAndDecoded)
     EXPECT_EQ(doc.GetAttribute(a, nullptr), "");
     EXPECT_EQ(doc.GetAttribute(99, "one"), "");
 }
+
+// The copy-free attribute access gives what the string access gives, pointing into the document
+// unless the value had to be decoded.
+struct AttributeViewCase
+{
+    const char* name;
+    unsigned codePage;
+    uint32_t flags;
+    const char* tag;
+    const char* expected;
+    bool intoTheText;
+};
+
+void PrintTo(const AttributeViewCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AttributeViews : public ::testing::TestWithParam<AttributeViewCase>
+{
+};
+
+bool Within(std::string_view view, const std::string& text)
+{
+    return view.data() >= text.data() && view.data() + view.size() <= text.data() + text.size();
+}
+
+TEST_P(AttributeViews, AgreeWithTheStringAccess)
+{
+    const AttributeViewCase& c = GetParam();
+    TarnTest::ScopedAnsiCodePage codePage(c.codePage);
+    XMLDocument doc;
+    doc.SetFlags(c.flags);
+    doc.SetText(c.tag); // an unquoted value is not well-formed, but is read all the same
+    ASSERT_TRUE(doc.FindElement(nullptr));
+    const uint32_t a = doc.GetCurrent();
+
+    std::string scratch = "stale";
+    const std::string_view view = doc.GetAttributeView(a, "v", scratch);
+    EXPECT_EQ(view, c.expected);
+    EXPECT_EQ(view, doc.GetAttribute(a, "v"));
+    EXPECT_EQ(Within(view, doc.GetText()), c.intoTheText);
+
+    std::vector<std::pair<std::string_view, std::string_view>> raw = {{"left", "over"}};
+    doc.GetRawAttributes(a, raw);
+    const auto copies = doc.GetAttributes(a);
+    ASSERT_EQ(raw.size(), copies.size());
+    for (size_t i = 0; i < raw.size(); ++i)
+    {
+        EXPECT_EQ(raw[i].first, copies[i].first);
+        EXPECT_TRUE(Within(raw[i].first, doc.GetText()) && Within(raw[i].second, doc.GetText()));
+        EXPECT_EQ(doc.DecodeValue(raw[i].second, scratch), copies[i].second) << copies[i].first;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AttributeViews,
+    ::testing::Values(
+        AttributeViewCase{"Plain", 1252, 0, "<a w=\"0\" v=\"plain\"/>", "plain", true},
+        AttributeViewCase{"Unquoted", 1252, 0, "<a v=bare w=1/>", "bare", true},
+        AttributeViewCase{"HangulInCp949", 949, 0, "<a v=\"\xC0\xFC\xBB\xE7\"/>", "\xC0\xFC\xBB\xE7", true},
+        AttributeViewCase{"EntityReference", 949, 0, "<a v=\"a &amp; b\"/>", "a & b", false},
+        AttributeViewCase{"ReferenceAfterHangul", 949, 0, "<a v=\"\xC0\xFC&lt;\"/>", "\xC0\xFC<", false},
+        AttributeViewCase{"CharacterReferenceInCp949", 949, 0, "<a v=\"&#xAC00;\"/>", "\xB0\xA1", false},
+        AttributeViewCase{"CharacterReferenceInCp932", 932, 0, "<a v=\"&#x3042;\"/>", "\x82\xA0", false},
+        AttributeViewCase{"CharacterReferenceInCp1252", 1252, 0, "<a v=\"&#233;\"/>", "\xE9", false},
+        AttributeViewCase{"UnknownReferenceStays", 1252, 0, "<a v=\"&nope;\"/>", "&nope;", false},
+        AttributeViewCase{"WhitespaceKeptWithoutFlags", 1252, 0, "<a v=\"  a  \"/>", "  a  ", true},
+        AttributeViewCase{"WhitespaceTrimmed", 1252, Tarn::DOC_TRIM_WHITESPACE, "<a v=\"  a  \"/>", "a",
+                          false},
+        AttributeViewCase{"Empty", 1252, 0, "<a v=\"\"/>", "", true},
+        AttributeViewCase{"Absent", 1252, 0, "<a w=\"v\"/>", "", false}),
+    ::testing::PrintToStringParamName());
 
 TEST(Access, ElementTextOfMixedContent)
 {

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -88,6 +91,96 @@ TEST(XMLReader, NextReadsEachBindingAsGetAttributeDoes)
         ASSERT_TRUE(reader.Next());
         EXPECT_EQ(id, ignoreCase ? 5 : 6) << "the first attribute of that name";
         EXPECT_EQ(name, "a & b") << "decoded, and not taken for the shorter name n";
+    }
+}
+
+// Bound values are read from views into the document; the C conversions behind them must not run
+// past the end of a value (into the next attribute) nor stop early on a long one.
+TEST(XMLReader, BoundValuesAreCutAtTheEndOfTheirValue)
+{
+    struct Case
+    {
+        const char* name;
+        const char* row;
+        int64_t number;
+        double real;
+        const char* text;
+    };
+    const std::string zeros(100, '0');
+    const std::string longNumber = "<R n=\"" + zeros + "42\" f=\"" + zeros + "1.5\" s=\"" + zeros + "\"/>";
+    const Case cases[] = {
+        {"unquoted values", "<R n=12 f=2.5 s=x9 />", 12, 2.5, "x9"},
+        {"quoted values before digits", "<R n=\"12\"3 f='2.5'7 s=\"x\"9/>", 12, 2.5, "x"},
+        {"values longer than the stack copy", longNumber.c_str(), 42, 1.5, zeros.c_str()},
+        {"references decoded before conversion", "<R n=\"&#49;&#50;\" f=\"&#50;.5\" s=\"a&amp;b\"/>", 12, 2.5,
+         "a&b"},
+        {"hangul in cp949", "<R n=\"7\xC0\xFC\" f=\"-0.25\" s=\"\xC0\xFC&#xAC00;\"/>", 7, -0.25,
+         "\xC0\xFC\xB0\xA1"},
+    };
+    TarnTest::ScopedAnsiCodePage codePage(949);
+    for (const Case& c : cases)
+    {
+        XMLReader reader;
+        // Unquoted values make a document that is not well-formed, but it is indexed all the same.
+        reader.OpenText(std::string("<L>") + c.row + "</L>");
+        ASSERT_TRUE(reader.Execute("/L"));
+        ASSERT_TRUE(reader.BindElem("R"));
+        int64_t number = -1;
+        double real = -1;
+        std::string text;
+        ASSERT_TRUE(reader.BindAttrib("n", number));
+        ASSERT_TRUE(reader.BindAttrib("f", real));
+        ASSERT_TRUE(reader.BindAttrib("s", text));
+        ASSERT_TRUE(reader.Next()) << c.name;
+        EXPECT_EQ(number, c.number) << c.name;
+        EXPECT_DOUBLE_EQ(real, c.real) << c.name;
+        EXPECT_EQ(text, c.text) << c.name;
+        ASSERT_TRUE(reader.Out()) << "back on the row, whose attributes the reader reads";
+        std::string scratch;
+        EXPECT_EQ(reader.GetAttribView("s", scratch), c.text) << c.name;
+        EXPECT_EQ(reader.GetAttrib("s"), c.text) << c.name;
+    }
+}
+
+// Whole numbers are read as the C library reads them (leading space, sign, digits, saturation),
+// whichever way the reader takes to get there.
+TEST(XMLReader, WholeNumbersReadAsTheCLibraryReadsThem)
+{
+    const char* const texts[] = {"",
+                                 "-",
+                                 "+5",
+                                 "-12",
+                                 " 7",
+                                 "\t-3",
+                                 "\n\r 4",
+                                 "12abc",
+                                 "0x10",
+                                 "1e5",
+                                 "+-5",
+                                 "- 5",
+                                 "999999999999999999",
+                                 "-999999999999999999",
+                                 "9999999999999999999",
+                                 "-9223372036854775809",
+                                 "00000000000000000000042",
+                                 "2147483648",
+                                 "-2147483649"};
+    for (const char* text : texts)
+    {
+        XMLReader reader;
+        ASSERT_TRUE(reader.OpenText(std::string("<L><R n=\"") + text + "\" i=\"" + text + "\"/></L>"))
+            << text;
+        ASSERT_TRUE(reader.Execute("/L"));
+        ASSERT_TRUE(reader.BindElem("R"));
+        int64_t wide = -77;
+        int narrow = -77;
+        ASSERT_TRUE(reader.BindAttrib("n", wide));
+        ASSERT_TRUE(reader.BindAttrib("i", narrow));
+        ASSERT_TRUE(reader.Next()) << text;
+        const long long expected = std::strtoll(text, nullptr, 10);
+        EXPECT_EQ(wide, *text ? expected : -77) << "'" << text << "' (an empty value binds nothing)";
+        const long long clamped = std::clamp<long long>(expected, INT32_MIN, INT32_MAX);
+        EXPECT_EQ(narrow, *text ? clamped : -77) << "'" << text << "'";
     }
 }
 
