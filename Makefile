@@ -7,7 +7,7 @@ GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-sanitize test-thread bench clean fuzz fuzz-xml format format-check tidy tidy-fix layers
+.PHONY: all deps build run test test-sanitize test-thread bench clean fuzz fuzz-xml docs format format-check tidy tidy-fix layers
 
 all: build
 
@@ -43,6 +43,12 @@ bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTARN_BUILD_TESTS=OFF -DTARN_BUILD_BENCH=ON $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@bash scripts/bench.sh $(BENCH_BUILD)
+
+# The SDK's API reference from its public headers: $(BUILD)/docs/html/index.html.
+docs: deps
+	@bash scripts/install-deps.sh docs
+	@cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD) --target docs
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD)

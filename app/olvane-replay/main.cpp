@@ -3,6 +3,7 @@
 #include "ReplayDriver.h"
 #include "ReplayScript.h"
 
+#include "core/TarnVersion.h"
 #include "game/Entry.h"
 #include "game/Random.h"
 #include "log/Logger.h"
@@ -34,6 +35,7 @@ constexpr const char* HELP =
     "  --timing   print a line of real-time measurements at the end: the time to the first\n"
     "             presented frame and each mode's mean wall and CPU time per frame\n"
     "  --help     this text\n"
+    "  --version  the version of the program\n"
     "\n"
     "Script lines (blank lines and # comments are ignored):\n"
     "  wait N                        run N frames\n"
@@ -57,6 +59,7 @@ struct Options
     std::filesystem::path out = ".";
     std::filesystem::path script;
     bool help = false;
+    bool version = false;
     bool timing = false;
 };
 
@@ -85,6 +88,11 @@ std::optional<Options> ReadOptions(int argc, char** argv, std::string& reason)
         if (argument == "--help" || argument == "-h")
         {
             options.help = true;
+            return options;
+        }
+        if (argument == "--version")
+        {
+            options.version = true;
             return options;
         }
         if (argument == "--seed" && hasValue)
@@ -196,6 +204,11 @@ int main(int argc, char** argv)
     if (options->help)
     {
         std::cout << USAGE << "\n\n" << HELP;
+        return 0;
+    }
+    if (options->version)
+    {
+        std::cout << "olvane-replay " << TARN_VERSION_STRING << '\n';
         return 0;
     }
     const auto text = Replay::ReplayScript::ReadFile(options->script, reason);

@@ -3,6 +3,7 @@
 
 #include "core/CommandLineInfo.h"
 #include "core/StringUtil.h"
+#include "core/TarnVersion.h"
 #include "log/Logger.h"
 #include "platform/system/System.h"
 #include "view/Crop.h"
@@ -24,6 +25,7 @@ constexpr const char* USAGE =
                  /CUT_WIDTH:N /CUT_HEIGHT:N /FRAME:N /DIRECTION:H|V
        tarn-crop /INFO:PATH [/FORMAT:spr|ani]
        tarn-crop /help   (or --help)
+       tarn-crop --version
 
 Makes and shows the sprite (.spr) and animation (.ani) files of the game.
 
@@ -286,6 +288,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (gnuHelp || Has(line, "help") || Has(line, "?"))
     {
         out << USAGE;
+        return EXIT_OK;
+    }
+    if (std::count(args.begin(), args.end(), "--version") > 0)
+    {
+        out << "tarn-crop " << TARN_VERSION_STRING << "\n";
         return EXIT_OK;
     }
     if (line.Values().empty())

@@ -2,6 +2,7 @@
 #include "XmlTool.h"
 
 #include "LoadWarnings.h"
+#include "core/TarnVersion.h"
 #include "platform/system/System.h"
 #include "xml/LineColumn.h"
 #include "xml/XMLDocument.h"
@@ -41,6 +42,7 @@ options:
                   (949 by default, the code page of the game's texts)
   --strict        check counts a file with warnings as an error
   --help          this text
+  --version       the version of the tool
 
 exit status: 0 when every file is well-formed (with --strict: and has no warnings), 1 when one
 is not (or cannot be read), 2 on wrong usage.
@@ -55,6 +57,7 @@ struct Options
     std::string command;
     std::vector<std::string> files;
     bool help = false;
+    bool version = false;
     bool strict = false;
 };
 
@@ -73,6 +76,10 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options, std::ostr
         if (args[i] == "--help" || args[i] == "-h")
         {
             options.help = true;
+        }
+        else if (args[i] == "--version")
+        {
+            options.version = true;
         }
         else if (args[i] == "--strict")
         {
@@ -281,6 +288,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (options.help)
     {
         out << USAGE;
+        return EXIT_OK;
+    }
+    if (options.version)
+    {
+        out << "tarn-xml " << TARN_VERSION_STRING << "\n";
         return EXIT_OK;
     }
     if (options.command == "check" && !options.files.empty())

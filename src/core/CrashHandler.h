@@ -58,9 +58,12 @@ private:
     Entry entries_[REMEMBERED];
 };
 
+// The handler every fault and raise reaches: writes the crash report (a repeated raise is held
+// back and counted) and tells the fault handling how to go on.
 int CrashFilter(const Platform::ExceptionPointers* pointers);
 // Reports the exception, then throws Seh with its code.
 void SehTranslator(uint32_t code, const Platform::ExceptionPointers* pointers);
+// A pure virtual call or a bad argument to a runtime function, raised as an error to report.
 void PurecallHandler();
 void InvalidParameterHandler(const char* expression, const char* function, const char* file, unsigned line);
 // Writes the report on this thread, or, after a stack overflow, from a thread of its own.

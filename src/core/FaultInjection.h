@@ -5,6 +5,7 @@
 namespace Tarn
 {
 
+// Real faults on purpose, for the crash tests and the replay tool's fault commands.
 void CauseNullDereference();
 void CauseStackOverflow();
 void CauseDivideByZero();

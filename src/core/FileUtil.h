@@ -19,12 +19,14 @@ std::FILE* Open(const std::string& path);
 // Closes the stream and clears the reference; false when it was already null.
 bool Close(std::FILE*& stream);
 
+// What the file system knows of a path; the times in calendar seconds. False when it cannot say.
 bool Exists(const std::string& path);
 bool Stat(const std::string& path, FileStatus& status);
 bool GetCreateTime(const std::string& path, int64_t& time);
 bool GetModifyTime(const std::string& path, int64_t& time);
 bool GetAccessTime(const std::string& path, int64_t& time);
 
+// Removing, moving, renaming and copying one file (ANSI paths); false on failure.
 bool Delete(const std::string& path);
 bool Move(const std::string& newPath, const std::string& existingPath);   // fails when the target exists
 bool Rename(const std::string& newPath, const std::string& existingPath); // fails when the target exists

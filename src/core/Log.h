@@ -19,9 +19,13 @@ enum LogLevel : int
     LOG_ERROR = 3,
 };
 
+// Logs one printf-formatted line at LOG_ERROR under "ERROR".
 void LogError(const char* format, ...) TARN_PRINTF(1, 2);
+// Logs one printf-formatted line at LOG_ALARM under "ALARM".
 void LogAlarm(const char* format, ...) TARN_PRINTF(1, 2);
+// Logs one printf-formatted line at LOG_INFO under "INFO".
 void LogInfo(const char* format, ...) TARN_PRINTF(1, 2);
+// Logs one printf-formatted line at LOG_DEBUG under "DEBUG" (off in the global logger).
 void LogDebug(const char* format, ...) TARN_PRINTF(1, 2);
 
 // Receives every line of the functions above, not yet formatted, so that a level that is off
@@ -30,6 +34,7 @@ using LogOutputFunction = void (*)(int level, const char* category, const char* 
 
 // Null restores the default (standard error). Safe to call while other threads log.
 void SetLogOutputFunction(LogOutputFunction output);
+// The installed output; null while the default (standard error) is in use.
 LogOutputFunction GetLogOutputFunction();
 
 } // namespace Tarn

@@ -7,6 +7,7 @@
 namespace Tarn
 {
 
+// A cursor position in client pixels.
 struct MousePoint
 {
     int32_t x = 0;

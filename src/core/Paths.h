@@ -25,6 +25,7 @@ std::string ModuleDirectory(); // its folder, with the trailing backslash
 std::string ModuleFileName();  // its file name
 std::string ModuleName();      // its file name without extension
 
+// The process's current folder (ANSI, backslashes), which the game's relative paths start from.
 std::string CurrentDirectory();
 bool SetCurrentDirectory(const std::string& path);
 

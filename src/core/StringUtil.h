@@ -9,6 +9,7 @@
 namespace Tarn
 {
 
+// UTF-16 to UTF-8 and back.
 std::string ToUtf8(const std::u16string& wide);
 std::u16string FromUtf8(const std::string& utf8);
 
@@ -18,6 +19,7 @@ int ToInt(const std::string& text, int fallback);
 // Digits, dots and minus signs only (so "-" and "1.2.3" count too); false for an empty text.
 bool IsNumeric(const std::string& text);
 
+// The text without the given characters at its start, its end, or both.
 std::string TrimLeft(const std::string& text, const std::string& characters);
 std::string TrimRight(const std::string& text, const std::string& characters);
 std::string Trim(const std::string& text, const std::string& characters);
@@ -47,7 +49,9 @@ std::string ToLower(const std::string& text);
 void ReplaceAll(std::string& text, const std::string& what, const std::string& with);
 std::string Replaced(const std::string& text, const std::string& what, const std::string& with);
 
+// The parts with the separator between each two.
 std::string Join(const std::vector<std::string>& parts, const std::string& separator);
+// Whether the text ends (starts) with the affix, which is the first argument.
 bool EndsWith(const std::string& suffix, const std::string& text);
 bool StartsWith(const std::string& prefix, const std::string& text);
 

@@ -47,6 +47,7 @@ private:
     std::recursive_mutex mutex_;
 };
 
+// Holds a CriticalSection for the lifetime of a scope.
 class ScopedLock
 {
 public:

@@ -16,6 +16,7 @@ struct ThreadHooks
 // Installs the hooks for every later Start and returns the previous ones.
 ThreadHooks SetThreadHooks(const ThreadHooks& hooks);
 
+// Run by Thread: the starting hook before the thread is made, the begin hook on the new thread.
 void RunStartingHook();
 void RunThreadBeginHook();
 

@@ -8,6 +8,7 @@
 namespace TarnExcel
 {
 
+// One row of the game's class table.
 struct ClassRecord
 {
     int Index = 0;
@@ -26,6 +27,7 @@ struct ClassRecord
     bool operator==(const ClassRecord&) const = default;
 };
 
+// The class table's file, list element, rank and fields for TableLoader.
 struct ClassTable
 {
     static constexpr const char* operation = "TarnExcel::ClassLoader::Load";

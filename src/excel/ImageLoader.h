@@ -8,6 +8,7 @@
 namespace TarnExcel
 {
 
+// One row of the game's image table.
 struct ImageRecord
 {
     int Index = 0;
@@ -16,6 +17,7 @@ struct ImageRecord
     bool operator==(const ImageRecord&) const = default;
 };
 
+// The image table's file, list element, rank and fields for TableLoader.
 struct ImageTable
 {
     static constexpr const char* operation = "TarnExcel::ImageLoader::Load";

@@ -9,6 +9,7 @@
 namespace TarnExcel
 {
 
+// One row of the game's tendency test table.
 struct TendencyTestRecord
 {
     int Index = 0;
@@ -25,6 +26,7 @@ struct TendencyTestRecord
     bool operator==(const TendencyTestRecord&) const = default;
 };
 
+// The tendency test table's file, list element, rank and fields for TableLoader.
 struct TendencyTestTable
 {
     using R = TendencyTestRecord;

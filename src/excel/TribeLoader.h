@@ -8,6 +8,7 @@
 namespace TarnExcel
 {
 
+// One row of the game's tribe table.
 struct TribeRecord
 {
     int Index = 0;
@@ -16,6 +17,7 @@ struct TribeRecord
     bool operator==(const TribeRecord&) const = default;
 };
 
+// The tribe table's file, list element, rank and fields for TableLoader.
 struct TribeTable
 {
     static constexpr const char* operation = "TarnExcel::TribeLoader::Load";

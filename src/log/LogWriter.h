@@ -30,6 +30,7 @@ struct LOG_DATA
     Platform::LocalTime time; // of the log call
 };
 
+// The names the log queue's operations report themselves under.
 template <> struct QueueNames<LOG_DATA*>
 {
     static constexpr const char* front = "Tarn::Queue<struct Tarn::LOG_DATA *>::Front";

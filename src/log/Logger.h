@@ -20,6 +20,7 @@ namespace Tarn
 
 class LogWriter;
 
+// A log level's settings: on or off, the time prefix in the file, and its name.
 struct LogState
 {
     int flags = 0; // bit 0: on; bit 1: time prefix in the file
@@ -94,6 +95,7 @@ struct LogResult
 {
 };
 
+// Logs one printf-formatted line at the level under the category (dropped when the level is off).
 LogResult Log(Logger& logger, int level, const std::string& category, const char* format, ...)
     TARN_PRINTF(4, 5);
 // The same with the values already gathered; formats only when the level is on.

@@ -25,6 +25,7 @@ constexpr size_t MAX_ANIMATION_FRAMES = 262144;
 class Animation2D : public ModeEffect
 {
 public:
+    // One layer of the file: its frames on the time line, where it stands and how often it loops.
     struct Layer
     {
         std::vector<Frame2D> frames; // indexed by frame number

@@ -52,6 +52,7 @@ public:
     const TextureInfo* GetGlyph(uint16_t codeUnit, int32_t size);
     void CreateGlyph(uint16_t codeUnit, int32_t size);
 
+    // One line of a text box and its width in pixels.
     struct Line
     {
         std::u16string text;

@@ -18,6 +18,7 @@ class DirectX;
 class Sprite2D
 {
 public:
+    // One layer of the file: its texture and its frames.
     struct Layer
     {
         std::vector<Frame2D> frames; // in document order

@@ -21,6 +21,7 @@ enum ElementFlags : uint32_t
     ELEMENT_PASS_ERROR = 0x800000,
 };
 
+// One element of a parsed document: where it stands in the text and where it sits in the tree.
 struct ElementRecord
 {
     uint32_t start;

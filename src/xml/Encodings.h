@@ -17,6 +17,7 @@ constexpr int CODEPAGE_UTF16BE = 1201;
 constexpr int CODEPAGE_UTF8 = 65001;
 constexpr int CODEPAGE_UTF32 = 65005; // 32-bit units in machine order
 
+// The bytes of a byte order mark and the encoding they announce.
 struct ByteOrderMark
 {
     std::string_view bytes;
@@ -40,6 +41,7 @@ int EncodingToCodePage(std::string_view encoding);
 // code page).
 bool EncodingsDiffer(std::string_view a, std::string_view b);
 
+// What a scan of bytes found: whether they are valid UTF-8 and how many multibyte sequences.
 struct Utf8Detection
 {
     bool valid = false;

@@ -12,6 +12,8 @@ namespace Tarn
 // result (may be null): the file records. The text is empty after a failed load.
 bool LoadFile(std::string& text, uint32_t* flags, std::string* result, const std::string& path);
 
+// Writes the text in the encoding its declaration names (UTF-8 without one); flags and result as
+// for LoadFile.
 bool SaveFile(uint32_t* flags, const std::string& text, const std::string& path, std::string* result);
 
 } // namespace Tarn

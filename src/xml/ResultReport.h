@@ -13,6 +13,7 @@ namespace Tarn
 // A report longer than this takes no further records.
 constexpr size_t REPORT_LIMIT = 999;
 
+// One name="value" pair of a result record.
 struct ResultAttribute
 {
     ResultAttribute(const char* attributeName, std::string_view text) : name(attributeName), value(text) {}

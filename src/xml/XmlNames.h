@@ -10,6 +10,7 @@
 namespace Tarn
 {
 
+// Space, tab, carriage return or line feed: the blanks XML allows between its parts.
 inline bool IsXmlWhitespace(unsigned char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';

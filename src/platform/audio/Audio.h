@@ -93,6 +93,7 @@ constexpr int kAudioFrequency = 44100;
 constexpr int kAudioOutputChannels = 2;
 constexpr int kAudioBytesPerFrame = 4; // signed 16-bit samples, interleaved
 
+// The process's one sound output over SDL2_mixer: channels, loaded sounds and the mixed output's spectrum.
 class AudioSystem
 {
 public:

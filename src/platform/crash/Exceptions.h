@@ -36,6 +36,7 @@ constexpr size_t MAX_REGISTERS = 40;
 constexpr size_t MAX_FRAMES = 64;       // the innermost frames a context keeps
 constexpr size_t MAX_OUTER_FRAMES = 32; // and the outermost (down to main) of a deeper stack
 
+// A fault or a raise as the handlers see it: its code, address and parameters.
 struct ExceptionRecord
 {
     uint32_t code = 0;
@@ -45,6 +46,7 @@ struct ExceptionRecord
     uintptr_t information[EXCEPTION_MAXIMUM_PARAMETERS] = {};
 };
 
+// One named CPU register of the faulting thread, for the crash report.
 struct RegisterValue
 {
     const char* name = nullptr;
@@ -74,6 +76,7 @@ struct ThreadContext
     uintptr_t notKeptAddress = 0;
 };
 
+// What a fault handler receives: the exception record and the faulting thread's state.
 struct ExceptionPointers
 {
     const ExceptionRecord* record = nullptr;

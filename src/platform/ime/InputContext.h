@@ -52,6 +52,7 @@ constexpr bool IsImeLayout(KeyboardLayout layout)
 {
     return (layout & 0xF0000000u) == 0xE0000000u;
 }
+// The language identifier in a layout's low word (0x0412 for Korean).
 constexpr uint16_t LayoutLanguage(KeyboardLayout layout)
 {
     return static_cast<uint16_t>(layout & 0xFFFF);
@@ -81,6 +82,7 @@ using GetReadingStringFunction =
     std::function<uint32_t(InputContextHandle, uint32_t, char16_t*, int*, bool*, uint32_t*)>;
 using ShowReadingWindowFunction = std::function<bool(InputContextHandle, bool)>;
 
+// The module of an IME as the IME support inspects it: file name, version and reading entry points.
 struct ImeFile
 {
     std::string fileName;     // "MSTCIPHA.IME"
@@ -119,6 +121,7 @@ bool ReadUserSetting(const std::string& key, const std::string& value, std::vect
 InputContextHandle GetInputContext(WindowHandle window);
 void SetInputContextEnabled(bool enabled);
 
+// Whether the context's IME is open, and its conversion mode (IME_CMODE_NATIVE: native input).
 bool GetOpenStatus(InputContextHandle context);
 uint32_t GetConversionMode(InputContextHandle context);
 
@@ -145,6 +148,7 @@ struct CandidateListInfo
     uint32_t pageSize = 9;
     std::vector<std::u16string> candidates;
 };
+// Lays the candidates out in that byte layout.
 std::vector<uint8_t> MakeCandidateList(const CandidateListInfo& info);
 // The list of that index; empty when none is open.
 std::vector<uint8_t> GetCandidateList(InputContextHandle context, uint32_t index);

@@ -23,6 +23,7 @@ constexpr RenderResult RENDER_DEVICE_NOT_RESET = int32_t(0x88760869);
 constexpr RenderResult RENDER_NOT_AVAILABLE = int32_t(0x8876086A);
 constexpr RenderResult RENDER_INVALID_CALL = int32_t(0x8876086C);
 
+// Whether a render result is an error code (negative) rather than success.
 inline bool RenderFailed(RenderResult result)
 {
     return result < 0;
@@ -186,6 +187,7 @@ struct SourceRect
     int32_t bottom = 0;
 };
 
+// A position or centre for the sprite batch.
 struct Vector3
 {
     float x = 0;

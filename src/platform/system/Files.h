@@ -12,6 +12,7 @@ namespace Platform
 
 constexpr int ERROR_ALREADY_EXISTS_CODE = 183; // what MakeDirectory reports for an existing entry
 
+// Size and times of a file as the file system reports them.
 struct FileStatus
 {
     int64_t size = 0;
@@ -21,6 +22,7 @@ struct FileStatus
     bool isDirectory = false;
 };
 
+// One entry of a folder listing.
 struct DirEntry
 {
     std::string name; // without folder, ANSI
@@ -41,6 +43,7 @@ bool GetFileStatus(const std::string& path, FileStatus& out);
 // in the host's enumeration order; "." and ".." are never listed. Empty when nothing matches.
 std::vector<DirEntry> FindEntries(const std::string& pattern);
 
+// Removes the file (ANSI path); false with errno set when it cannot be removed.
 bool DeleteFile(const std::string& path);
 // Whether the path leads to the root folder, through links or ".." as the OS follows them.
 bool IsFileSystemRoot(const std::string& path);

@@ -96,6 +96,7 @@ void SleepMilliseconds(uint32_t ms);
 // Process
 // ---------------------------------------------------------------------------------------------
 
+// Numbers of the calling thread and of the process, as logs and crash reports show them.
 uint32_t CurrentThreadId();
 uint32_t CurrentProcessId();
 
@@ -113,6 +114,7 @@ enum class CurrentDirState
                 // code page, a backslash inside a name): `ansi` is for messages only
     Unreadable, // the folder cannot be read (removed under the process, name too long); errno set
 };
+// The current folder in `ansi`, with how far that name can be trusted.
 CurrentDirState ReadCurrentDir(std::string& ansi);
 
 // The folder of the executable as the OS names it (UTF-8 bytes, slashes); empty, with errno set,
@@ -156,6 +158,7 @@ struct Converted
     bool ok = true;     // the code page is known
     bool lossy = false; // a character had no equivalent or the input was invalid
 };
+// Result of a conversion to UTF-16, with the same flags.
 struct ConvertedWide
 {
     std::u16string text;
@@ -163,6 +166,7 @@ struct ConvertedWide
     bool lossy = false;
 };
 
+// Between a byte code page and UTF-16.
 ConvertedWide MultiByteToWide(unsigned codePage, std::string_view text);
 Converted WideToMultiByte(unsigned codePage, std::u16string_view text);
 // Between two byte code pages (through UTF-16 semantics, one call to iconv).
@@ -176,7 +180,9 @@ std::string Utf8ToAnsi(std::string_view text);
 // Multibyte characters (double-byte code pages such as 949, 932, 936, 950)
 // ---------------------------------------------------------------------------------------------
 
+// Whether the byte starts a double-byte character in the code page.
 bool IsLeadByte(unsigned char c, unsigned codePage);
+// Whether the byte starts a double-byte character in the ANSI code page.
 inline bool IsLeadByte(unsigned char c)
 {
     return IsLeadByte(c, GetAnsiCodePage());

@@ -11,6 +11,7 @@
 namespace Platform
 {
 
+// One window message of the queue.
 struct Message
 {
     WindowHandle window = nullptr; // null for a thread message such as WM_QUIT
@@ -69,6 +70,7 @@ struct TextInputEvent
     int length = 0;
 };
 using TextInputHook = std::function<bool(const TextInputEvent&)>;
+// Installs the hook (empty: none) and returns the previous one.
 TextInputHook SetTextInputHook(TextInputHook hook);
 
 } // namespace Platform

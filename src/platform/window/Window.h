@@ -19,6 +19,7 @@ using IconHandle = uintptr_t;
 using CursorHandle = uintptr_t;
 using BrushHandle = uintptr_t;
 
+// A rectangle in pixels: left, top, right, bottom.
 struct Rect
 {
     int32_t left = 0;
@@ -28,6 +29,7 @@ struct Rect
     bool operator==(const Rect&) const = default;
 };
 
+// A point in window or screen pixels.
 struct Point
 {
     int32_t x = 0;
@@ -55,6 +57,7 @@ struct WindowClass
     IconHandle smallIcon = 0;
 };
 
+// What a window is created with: class, title, style, placement, parent and creation data.
 struct CreateWindowParams
 {
     uint32_t exStyle = 0;
@@ -75,6 +78,7 @@ struct CreateWindowParams
 // Stock resources and the module
 // ---------------------------------------------------------------------------------------------
 
+// Stand-in handles for the module and stock resources, which window classes record.
 ModuleHandle GetModuleHandle();
 IconHandle LoadStandardIcon(uint32_t id);
 CursorHandle LoadStandardCursor(uint32_t id);
@@ -120,6 +124,7 @@ bool GetClientRect(WindowHandle window, Rect& out);
 bool ClientToScreen(WindowHandle window, Point& point);
 bool ScreenToClient(WindowHandle window, Point& point);
 
+// A window's record: its parent, control id, class name and title (ANSI).
 WindowHandle GetParent(WindowHandle window);
 intptr_t GetControlId(WindowHandle window);
 std::string GetClassName(WindowHandle window);
@@ -137,6 +142,7 @@ struct NativeWindowInfo
     bool shown = false;
     std::string titleUtf8;
 };
+// False when the window is not a top-level one.
 bool GetNativeWindowInfo(WindowHandle window, NativeWindowInfo& out);
 
 // Calls the window's procedure now and returns its result; 0 for a handle that is not a window.

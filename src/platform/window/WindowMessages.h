@@ -160,10 +160,12 @@ constexpr intptr_t MakeLParam(int low, int high)
     return static_cast<intptr_t>(static_cast<uint32_t>((static_cast<uint32_t>(high) & 0xFFFF) << 16 |
                                                        (static_cast<uint32_t>(low) & 0xFFFF)));
 }
+// The low 16 bits of a parameter as a signed value (mouse positions can be negative).
 constexpr int16_t SignedLowWord(intptr_t value)
 {
     return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
 }
+// The high 16 bits of a parameter as a signed value.
 constexpr int16_t SignedHighWord(intptr_t value)
 {
     return static_cast<int16_t>(static_cast<uint16_t>((value >> 16) & 0xFFFF));

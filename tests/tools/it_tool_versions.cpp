@@ -1,0 +1,72 @@
+// The SDK's tools run as programs: each prints the project's one version number and says so in
+// its help.
+#include "core/TarnVersion.h"
+#include "support/TempPath.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+
+struct Outcome
+{
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs a tool of the runtime folder with its logs kept in a folder of the test's own.
+Outcome RunTool(const std::string& tool, const std::string& arguments)
+{
+    const std::filesystem::path folder = TarnTest::TempPath("tool-version");
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path program = std::filesystem::path(TARN_RUN_DIR) / tool;
+    EXPECT_TRUE(std::filesystem::exists(program)) << "build the " << tool << " target first";
+    const std::string command = "cd '" + folder.string() + "' && XDG_STATE_HOME='" + folder.string() +
+                                "/state' timeout 60 '" + program.string() + "' " + arguments +
+                                " >out.txt 2>/dev/null; echo $? >rc.txt";
+    Outcome outcome;
+    if (std::system(command.c_str()) == 0)
+    {
+        std::ifstream rc(folder / "rc.txt");
+        rc >> outcome.exitCode;
+        std::ifstream out(folder / "out.txt", std::ios::binary);
+        outcome.out.assign(std::istreambuf_iterator<char>(out), {});
+    }
+    std::filesystem::remove_all(folder);
+    return outcome;
+}
+
+class ToolVersion : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ToolVersion, PrintsTheProjectVersionAndExitsWith0)
+{
+    const std::string tool = GetParam();
+    const Outcome version = RunTool(tool, "--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, tool + " " + TARN_VERSION_STRING + "\n");
+}
+
+TEST_P(ToolVersion, HelpNamesTheVersionSwitch)
+{
+    const Outcome help = RunTool(GetParam(), "--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolVersion, ::testing::Values("olvane-replay", "tarn-crop", "tarn-xml"),
+                         [](const auto& info)
+                         {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+} // namespace
