@@ -7,7 +7,7 @@ GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-sanitize test-thread bench clean fuzz fuzz-xml docs
+.PHONY: all deps build run test test-sanitize test-thread bench clean fuzz fuzz-xml docs format format-check tidy tidy-fix layers
 
 all: build
 
@@ -61,3 +61,29 @@ fuzz:
 # Fuzzes the XML loader, parser and reader (FUZZ_SECONDS, default 600) in build-fuzz/.
 fuzz-xml:
 	@bash fuzz/run-fuzz-xml.sh
+
+# The C++ sources git tracks; the formatter and the linter read the repository's own settings.
+SOURCES = $(shell git ls-files -- '*.cpp' '*.h')
+
+# Rewrites every tracked source in the repository's format (.clang-format).
+format:
+	@clang-format -i $(SOURCES)
+
+# Fails, naming the files, when a tracked source drifts from the format.
+format-check:
+	@clang-format --dry-run --Werror $(SOURCES)
+
+# clang-tidy (.clang-tidy) over src/ with the build's compile commands; fails on any finding.
+tidy: build
+	@run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) '$(CURDIR)/src/' >$(BUILD)/tidy.log 2>&1; \
+	  grep -E '(warning|error):' $(BUILD)/tidy.log | sort -u; \
+	  ! grep -qE '(warning|error):' $(BUILD)/tidy.log
+
+# Applies the fixes clang-tidy can make by itself (braces, for one), then formats.
+tidy-fix: build
+	@run-clang-tidy -quiet -fix -p $(BUILD) -j $(JOBS) '$(CURDIR)/src/' >/dev/null 2>&1 || true
+	@$(MAKE) --no-print-directory format
+
+# Every include between the folders of src/ points down the layers.
+layers:
+	@bash scripts/check-layers.sh

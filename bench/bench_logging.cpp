@@ -1,6 +1,7 @@
 // Logging cost: our logger and log writer against spdlog's asynchronous file logger on the same
 // workload (4 producers x 250,000 records of about 80 bytes): producer latency of one call and
-// records per second until everything is on disk.
+// records per second until everything is on disk, called directly and through the front door.
+#include "core/Log.h"
 #include "log/LogWriter.h"
 #include "log/Logger.h"
 #include "platform/system/System.h"
@@ -89,6 +90,31 @@ std::shared_ptr<spdlog::logger> MakeSpdlogLogger(const fs::path& folder)
     return logger;
 }
 
+// The logger the front door's lines go to while a front-door run lasts.
+Tarn::Logger* g_frontDoorLogger = nullptr;
+
+void ToFrontDoorLogger(int level, const char* category, const char* format, va_list arguments)
+{
+    Tarn::LogV(*g_frontDoorLogger, level, category, format, arguments);
+}
+
+// Routes the front door to the given logger while it lives.
+class FrontDoorTo
+{
+public:
+    explicit FrontDoorTo(Tarn::Logger& logger) : previous_(Tarn::GetLogOutputFunction())
+    {
+        g_frontDoorLogger = &logger;
+        Tarn::SetLogOutputFunction(&ToFrontDoorLogger);
+    }
+    ~FrontDoorTo() { Tarn::SetLogOutputFunction(previous_); }
+    FrontDoorTo(const FrontDoorTo&) = delete;
+    FrontDoorTo& operator=(const FrontDoorTo&) = delete;
+
+private:
+    Tarn::LogOutputFunction previous_;
+};
+
 struct RunResult
 {
     double p50Ns = 0;
@@ -122,7 +148,8 @@ std::vector<double> Produce(const std::function<void(int producer, int n)>& logO
                     }
                     const auto begin = SteadyClock::now();
                     logOne(p, n);
-                    samples[p].push_back(std::chrono::duration<double, std::nano>(SteadyClock::now() - begin).count());
+                    samples[p].push_back(
+                        std::chrono::duration<double, std::nano>(SteadyClock::now() - begin).count());
                 }
             });
     }
@@ -144,7 +171,8 @@ RunResult Summarise(const std::vector<double>& sorted, SteadyClock::duration ela
     RunResult result;
     result.p50Ns = sorted[sorted.size() / 2];
     result.p99Ns = sorted[sorted.size() * 99 / 100];
-    result.recordsPerSecond = kProducers * double(kRecordsPerProducer) / std::chrono::duration<double>(elapsed).count();
+    result.recordsPerSecond =
+        kProducers * double(kRecordsPerProducer) / std::chrono::duration<double>(elapsed).count();
     result.linesOnDisk = lines;
     return result;
 }
@@ -160,8 +188,25 @@ RunResult RunTarn(bool reserve)
         logger->Writer().Reserve(kSpdlogQueue);
     }
     const auto begin = SteadyClock::now();
-    const auto samples = Produce([&](int p, int n) { Tarn::Log(*logger, Tarn::LOG_INFO, "INFO", kFormat, kOperation, n, p); });
+    const auto samples =
+        Produce([&](int p, int n) { Tarn::Log(*logger, Tarn::LOG_INFO, "INFO", kFormat, kOperation, n, p); });
     logger.reset(); // the writer writes out everything and closes its files
+    const auto elapsed = SteadyClock::now() - begin;
+    return Summarise(samples, elapsed, CountLines(folder.Path()));
+}
+
+// The same as RunTarn(false), every record through LogInfo and the output hook.
+RunResult RunTarnFrontDoor()
+{
+    TempFolder folder("front");
+    auto logger = MakeTarnLogger(folder.Ansi());
+    const auto begin = SteadyClock::now();
+    std::vector<double> samples;
+    {
+        FrontDoorTo route(*logger);
+        samples = Produce([&](int p, int n) { Tarn::LogInfo(kFormat, kOperation, n, p); });
+    }
+    logger.reset();
     const auto elapsed = SteadyClock::now() - begin;
     return Summarise(samples, elapsed, CountLines(folder.Path()));
 }
@@ -188,8 +233,8 @@ double ReopenPerRecordWritesPerSecond()
     for (int n = 0; n < kWrites; ++n)
     {
         std::FILE* file = std::fopen(path.c_str(), "a");
-        std::fprintf(file, "12:00:00,000\t%s record %07d of producer %d: payload abcdefghijklmnopqrstuv\n", kOperation,
-                     n, 0);
+        std::fprintf(file, "12:00:00,000\t%s record %07d of producer %d: payload abcdefghijklmnopqrstuv\n",
+                     kOperation, n, 0);
         std::fflush(file);
         std::fclose(file);
     }
@@ -200,46 +245,52 @@ RunResult Median(std::vector<RunResult> runs)
 {
     const auto middle = [&](auto field)
     {
-        std::sort(runs.begin(), runs.end(), [&](const RunResult& a, const RunResult& b) { return a.*field < b.*field; });
+        std::sort(runs.begin(), runs.end(),
+                  [&](const RunResult& a, const RunResult& b) { return a.*field < b.*field; });
         return runs[runs.size() / 2].*field;
     };
     RunResult result;
     result.p50Ns = middle(&RunResult::p50Ns);
     result.p99Ns = middle(&RunResult::p99Ns);
     result.recordsPerSecond = middle(&RunResult::recordsPerSecond);
-    result.linesOnDisk = std::min_element(runs.begin(), runs.end(), [](const RunResult& a, const RunResult& b)
-                                          { return a.linesOnDisk < b.linesOnDisk; })
-                             ->linesOnDisk;
+    result.linesOnDisk =
+        std::min_element(runs.begin(), runs.end(),
+                         [](const RunResult& a, const RunResult& b) { return a.linesOnDisk < b.linesOnDisk; })
+            ->linesOnDisk;
     return result;
 }
 
-void PrintRow(const char* metric, double tarn, double reserved, double spd)
+void PrintRow(const char* metric, double tarn, double frontDoor, double reserved, double spd)
 {
-    std::printf("SUMMARY %s\t%.0f\t%.0f\t%.0f\t%.2f\t%.2f\n", metric, tarn, reserved, spd, tarn / spd, reserved / spd);
+    std::printf("SUMMARY %s\t%.0f\t%.0f\t%.0f\t%.0f\t%.2f\t%.2f\n", metric, tarn, frontDoor, reserved, spd,
+                tarn / spd, reserved / spd);
 }
 
 void PrintComparison()
 {
-    std::vector<RunResult> tarnRuns, reservedRuns, spdlogRuns;
+    std::vector<RunResult> tarnRuns, frontDoorRuns, reservedRuns, spdlogRuns;
     for (int round = 0; round < kRounds; ++round)
     {
         tarnRuns.push_back(RunTarn(false));
+        frontDoorRuns.push_back(RunTarnFrontDoor());
         reservedRuns.push_back(RunTarn(true));
         spdlogRuns.push_back(RunSpdlog());
     }
     const RunResult tarn = Median(tarnRuns);
+    const RunResult frontDoor = Median(frontDoorRuns);
     const RunResult reserved = Median(reservedRuns);
     const RunResult spd = Median(spdlogRuns);
 
-    std::printf("SUMMARY logging, 4 x 250000 records (median of %d)\ttarn\ttarn reserved\tspdlog async\t"
-                "tarn/spdlog\treserved/spdlog\n",
+    std::printf("SUMMARY logging, 4 x 250000 records (median of %d)\ttarn\ttarn front door\ttarn reserved\t"
+                "spdlog async\ttarn/spdlog\treserved/spdlog\n",
                 kRounds);
-    PrintRow("producer latency p50 (ns)", tarn.p50Ns, reserved.p50Ns, spd.p50Ns);
-    PrintRow("producer latency p99 (ns)", tarn.p99Ns, reserved.p99Ns, spd.p99Ns);
-    PrintRow("records/s until on disk", tarn.recordsPerSecond, reserved.recordsPerSecond, spd.recordsPerSecond);
-    PrintRow("lines on disk (least of runs)", double(tarn.linesOnDisk), double(reserved.linesOnDisk),
-             double(spd.linesOnDisk));
-    std::printf("SUMMARY open-write-flush-close per record (writes/s)\t%.0f\t-\t-\t-\t-\n",
+    PrintRow("producer latency p50 (ns)", tarn.p50Ns, frontDoor.p50Ns, reserved.p50Ns, spd.p50Ns);
+    PrintRow("producer latency p99 (ns)", tarn.p99Ns, frontDoor.p99Ns, reserved.p99Ns, spd.p99Ns);
+    PrintRow("records/s until on disk", tarn.recordsPerSecond, frontDoor.recordsPerSecond,
+             reserved.recordsPerSecond, spd.recordsPerSecond);
+    PrintRow("lines on disk (least of runs)", double(tarn.linesOnDisk), double(frontDoor.linesOnDisk),
+             double(reserved.linesOnDisk), double(spd.linesOnDisk));
+    std::printf("SUMMARY open-write-flush-close per record (writes/s)\t%.0f\t-\t-\t-\t-\t-\n",
                 ReopenPerRecordWritesPerSecond());
 }
 
@@ -266,6 +317,31 @@ void BM_TarnLog(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TarnLog);
+
+void BM_TarnFrontDoorDisabledLevel(benchmark::State& state)
+{
+    TempFolder folder("front-off");
+    auto logger = MakeTarnLogger(folder.Ansi());
+    FrontDoorTo route(*logger);
+    for (auto _ : state)
+    {
+        Tarn::LogDebug(kFormat, kOperation, 1, 0);
+    }
+}
+BENCHMARK(BM_TarnFrontDoorDisabledLevel);
+
+void BM_TarnFrontDoor(benchmark::State& state)
+{
+    TempFolder folder("front-one");
+    auto logger = MakeTarnLogger(folder.Ansi());
+    FrontDoorTo route(*logger);
+    int n = 0;
+    for (auto _ : state)
+    {
+        Tarn::LogInfo(kFormat, kOperation, ++n, 0);
+    }
+}
+BENCHMARK(BM_TarnFrontDoor);
 
 void BM_SpdlogAsync(benchmark::State& state)
 {

@@ -2,8 +2,8 @@
 // a format text and the kinds and values of its arguments, through the message formatter.
 #include "FuzzSupport.h"
 #include "core/CommandLineInfo.h"
+#include "core/StringUtil.h"
 #include "log/Format.h"
-#include "log/StringUtil.h"
 
 #include <cstring>
 #include <string>

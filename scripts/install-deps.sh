@@ -2,7 +2,9 @@
 # Installs the Debian packages the build, the tests and the benchmarks need, and only those missing.
 # Safe to run again: with everything present it prints one line and does nothing.
 # Groups named as arguments add what only some commands need: `fuzz` (clang and its libFuzzer
-# runtime, for `make fuzz`), `docs` (doxygen, for `make docs`).
+# runtime, for `make fuzz`), `docs` (doxygen, for `make docs`), `checks` (clang-format,
+# clang-tidy and clang with its sanitizer runtime, for `make format-check`, `make tidy` and the
+# clang build in CI).
 set -euo pipefail
 
 PACKAGES=(
@@ -15,6 +17,7 @@ PACKAGES=(
 for group in "$@"; do
   case $group in
   fuzz) PACKAGES+=(clang libclang-rt-dev) ;;
+  checks) PACKAGES+=(clang libclang-rt-dev clang-format clang-tidy) ;;
   docs) PACKAGES+=(doxygen) ;;
   *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac

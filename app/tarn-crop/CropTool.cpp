@@ -2,9 +2,9 @@
 #include "CropTool.h"
 
 #include "core/CommandLineInfo.h"
+#include "core/StringUtil.h"
 #include "core/TarnVersion.h"
 #include "log/Logger.h"
-#include "log/StringUtil.h"
 #include "platform/system/System.h"
 #include "view/Crop.h"
 

@@ -61,7 +61,7 @@ GreetingLoader greetings; // constructing it is all the registration there is
 
 void LogAlarm(const std::string& text)
 {
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM", "%s", text.c_str());
+    Tarn::LogAlarm("%s", text.c_str());
 }
 
 // ---- the one mode ----

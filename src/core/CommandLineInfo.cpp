@@ -1,8 +1,8 @@
 // Command-line parsing: tokens split at blanks outside double quotes, then /key[:value] switches.
 #include "core/CommandLineInfo.h"
 
-#include "log/Logger.h"
-#include "log/StringUtil.h"
+#include "core/Log.h"
+#include "core/StringUtil.h"
 
 #include <cstdlib>
 #include <vector>
@@ -69,8 +69,8 @@ bool CommandLineInfo::HasKey(const std::string& key) const
 {
     if (values_.contains(ToLower(key)))
         return true;
-    Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s Find Failed. Key[%s]",
-        "Tarn::CommandLineInfo::HasKey", key.c_str());
+    LogError("%s Find Failed. Key[%s]",
+             "Tarn::CommandLineInfo::HasKey", key.c_str());
     return false;
 }
 

@@ -1,15 +1,15 @@
 // Installing the crash handling and routing every exception to MiniDumper.
 #include "core/CrashHandler.h"
 
+#include "core/Log.h"
 #include "core/MiniDumper.h"
-#include "core/RecentLogLines.h"
 #include "core/Seh.h"
 #include "core/ThreadHooks.h"
-#include "log/Logger.h"
 #include "platform/crash/Crash.h"
 #include "platform/crash/ReserveThread.h"
 #include "platform/system/System.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -70,22 +70,18 @@ void WriteReportFromOwnThread(const Platform::ExceptionPointers* pointers)
     }
 }
 
+// Constant-initialised: the logger sets it while globals are built, in any order.
+std::atomic<CrashLogSetup> g_crashLogSetup{nullptr};
+
 void LogHeldBackRaises(uint32_t heldBack)
 {
-    Log(TarnLogger::Instance(), LOG_ALARM, "ALARM",
-        "%s: the raise reported above came %u more times since its last report", "Tarn::CrashFilter",
-        heldBack);
-}
-
-void FeedLogRing(int level, const std::string& category, const char* message)
-{
-    RecentLogLines::Instance().Add(level, category, message);
+    LogAlarm("%s: the raise reported above came %u more times since its last report", "Tarn::CrashFilter",
+             heldBack);
 }
 
 void LogRestoredHandler(int signal)
 {
-    Log(TarnLogger::Instance(), LOG_ALARM, "ALARM", "%s handler of signal %d was replaced; restored",
-        "Tarn::InstallCrashFilter", signal);
+    LogAlarm("%s handler of signal %d was replaced; restored", "Tarn::InstallCrashFilter", signal);
 }
 
 } // namespace
@@ -159,6 +155,11 @@ RaiseThrottle::Entry& RaiseThrottle::Oldest()
 // Installation and the handlers
 // ---------------------------------------------------------------------------------------------
 
+void SetCrashLogSetup(CrashLogSetup setup)
+{
+    g_crashLogSetup.store(setup);
+}
+
 int InstallCrashFilter()
 {
     // Before the logger exists, so that its writer thread is equipped too.
@@ -169,7 +170,11 @@ int InstallCrashFilter()
     const bool installed = Platform::InstallFaultHandlers();
     static std::once_flag ringFed;
     std::call_once(ringFed,
-                   [] { TarnLogger::Instance().RegisterCallback(CRASH_LOG_CALLBACK_KEY, &FeedLogRing); });
+                   []
+                   {
+                       if (const CrashLogSetup setup = g_crashLogSetup.load())
+                           setup();
+                   });
     return installed ? 1 : 0;
 }
 

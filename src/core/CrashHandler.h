@@ -17,6 +17,12 @@ constexpr int CRASH_LOG_CALLBACK_KEY = -1;
 // Process-wide: the fault handlers with CrashFilter behind them, the thread hooks that equip every
 // later Thread, and the log ring. Returns 1 when every fault handler is in place, else 0.
 int InstallCrashFilter();
+
+// How InstallCrashFilter gets the log ready for faults, given by the logger, which core cannot
+// name: the logger is built now (a fault handler must not be the first to log) and from then on
+// gives every line to RecentLogLines as well. Without one, crash reports show no log lines.
+using CrashLogSetup = void (*)();
+void SetCrashLogSetup(CrashLogSetup setup);
 // The calling thread's translator (with its alternate signal stack), then the process-wide
 // pure-call and invalid-parameter handlers.
 void InstallHandlers();

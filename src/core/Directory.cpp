@@ -1,8 +1,8 @@
 // Folder services over the platform's file-system calls.
 #include "core/Directory.h"
 
+#include "core/Log.h"
 #include "core/Paths.h"
-#include "log/Logger.h"
 #include "platform/system/Files.h"
 #include "platform/system/System.h"
 
@@ -44,15 +44,15 @@ std::optional<bool> FirstEntryIsFolder(const std::string& path)
 
 bool LogCreateFailure(int error, const std::string& path)
 {
-    Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s %d [%d] Path[%s]",
-        "Tarn::Directory::CreateDirectoryA", kCreateMessageNumber, error, path.c_str());
+    LogError("%s %d [%d] Path[%s]",
+             "Tarn::Directory::CreateDirectoryA", kCreateMessageNumber, error, path.c_str());
     return false;
 }
 
 bool LogCanonicalizeFailure(int error)
 {
-    Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s %d [%d]", "Tarn::Directory::PathCanonicalizeA",
-        kCanonicalizeMessageNumber, error);
+    LogError("%s %d [%d]", "Tarn::Directory::PathCanonicalizeA",
+             kCanonicalizeMessageNumber, error);
     return false;
 }
 
@@ -160,8 +160,8 @@ bool Delete(const std::string& path)
 {
     if (path.empty() || IsRoot(path))
     {
-        Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s Refused. Path[%s]", "Tarn::Directory::Delete",
-            path.c_str());
+        LogError("%s Refused. Path[%s]", "Tarn::Directory::Delete",
+                 path.c_str());
         return false;
     }
     // The folder checked above is the one deleted: no ".." left for the OS to resolve through links.

@@ -2,7 +2,7 @@
 #include "core/EnvironmentManager.h"
 
 #include "core/CrashHandler.h"
-#include "log/Logger.h"
+#include "core/Log.h"
 #include "platform/system/System.h"
 
 #include <cstdlib>
@@ -32,8 +32,8 @@ EnvironmentManager::EnvironmentManager(const std::string& name, const std::strin
 
 EnvironmentManager::~EnvironmentManager()
 {
-    Log(TarnLogger::Instance(), LOG_ALARM, "ALARM", "%s Complete",
-        "Tarn::EnvironmentManager::~EnvironmentManager");
+    LogAlarm("%s Complete",
+             "Tarn::EnvironmentManager::~EnvironmentManager");
     environment_.Reset();
 }
 

@@ -2,7 +2,7 @@
 #include "core/FileUtil.h"
 
 #include "core/Directory.h"
-#include "log/Logger.h"
+#include "core/Log.h"
 #include "platform/system/System.h"
 
 #include <cerrno>
@@ -15,13 +15,12 @@ namespace
 
 void LogStatFailure(int error, const std::string& path)
 {
-    auto& logger = TarnLogger::Instance();
     if (error == ENOENT)
-        Log(logger, LOG_ERROR, "ERROR", "File %s not found.", path.c_str());
+        LogError("File %s not found.", path.c_str());
     else if (error == EINVAL)
-        Log(logger, LOG_ERROR, "ERROR", "Invalid parameter to _stat.");
+        LogError("Invalid parameter to _stat.");
     else
-        Log(logger, LOG_ERROR, "ERROR", "Unexpected error in _stat.");
+        LogError("Unexpected error in _stat.");
 }
 
 template <typename Field> bool GetTime(const std::string& path, int64_t& time, Field field)
@@ -53,7 +52,7 @@ std::FILE* Open(const std::string& path)
 {
     std::FILE* stream = Platform::OpenFile(path, "at");
     if (stream == nullptr)
-        Log(TarnLogger::Instance(), LOG_INFO, "INFO", "%s [fp == NULL].", "Tarn::FileUtil::Open");
+        LogInfo("%s [fp == NULL].", "Tarn::FileUtil::Open");
     return stream;
 }
 

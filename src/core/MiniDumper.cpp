@@ -2,10 +2,10 @@
 // lines that tell of them.
 #include "core/MiniDumper.h"
 
+#include "core/Log.h"
 #include "core/Paths.h"
 #include "core/RecentLogLines.h"
 #include "core/Seh.h"
-#include "log/Logger.h"
 #include "platform/crash/FaultReport.h"
 #include "platform/crash/FaultWatchdog.h"
 #include "platform/crash/ReportFile.h"
@@ -76,7 +76,7 @@ void WriteSymbols(void* argument)
 
 void LogAlarm()
 {
-    Tarn::Log(TarnLogger::Instance(), LOG_ALARM, "ALARM", "%s", kAlarmText);
+    Tarn::LogAlarm("%s", kAlarmText);
 }
 
 } // namespace
@@ -217,8 +217,8 @@ bool MiniDumper::WriteLocked(const Platform::ExceptionPointers* pointers)
     if (createError != 0)
     {
         LogAlarm();
-        Tarn::Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "DumpFile '%s' Create Failed (Error %s)",
-                  target.path, CreateErrorText(createError).c_str());
+        Tarn::LogError("DumpFile '%s' Create Failed (Error %s)", target.path,
+                       CreateErrorText(createError).c_str());
         Log(pointers); // the record itself is not lost with the file
         return false;
     }
@@ -232,8 +232,8 @@ bool MiniDumper::WriteLocked(const Platform::ExceptionPointers* pointers)
     LogAlarm();
     if (saveError != 0)
     {
-        Tarn::Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "DumpFile '%s' Save Failed (Error %s)",
-                  target.path, Platform::ErrorText(saveError).c_str());
+        Tarn::LogError("DumpFile '%s' Save Failed (Error %s)", target.path,
+                       Platform::ErrorText(saveError).c_str());
         Log(pointers);
         return false;
     }
@@ -244,8 +244,7 @@ bool MiniDumper::WriteLocked(const Platform::ExceptionPointers* pointers)
 
 void MiniDumper::Log(const Platform::ExceptionPointers* pointers)
 {
-    Tarn::Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s [%s]", "Tarn::MiniDumper::Log",
-              ExceptionText(pointers));
+    Tarn::LogError("%s [%s]", "Tarn::MiniDumper::Log", ExceptionText(pointers));
 }
 
 int MiniDumper::CreateReport(Platform::ReportFile& file, Target& target)

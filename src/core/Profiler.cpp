@@ -1,7 +1,7 @@
 // The scoped stopwatch over the platform's high-resolution counter (a manual clock drives it in tests).
 #include "core/Profiler.h"
 
-#include "log/Logger.h"
+#include "core/Log.h"
 #include "platform/system/System.h"
 
 #include <algorithm>
@@ -59,8 +59,8 @@ bool Profiler::Report(const char* format, ...)
     va_start(args, format);
     const std::string text = FormatToBuffer(format, args);
     va_end(args);
-    Log(TarnLogger::Instance(), LOG_INFO, "INFO", "Name=%s ElapsedTick=%f Desc=%s", name_ ? name_ : "",
-        elapsed, text.c_str());
+    LogInfo("Name=%s ElapsedTick=%f Desc=%s", name_ ? name_ : "",
+            elapsed, text.c_str());
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Queue<T>: a doubly linked FIFO that owns copies of its elements. It has no lock.
 #pragma once
 
-#include "log/Logger.h"
+#include "core/Log.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -89,7 +89,7 @@ public:
     {
         if (!first_ || !first_->element)
         {
-            Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s Not exist head.", QueueNames<T>::front);
+            LogError("%s Not exist head.", QueueNames<T>::front);
             throw std::out_of_range(QueueNames<T>::front);
         }
         return *first_->element;
@@ -100,7 +100,7 @@ public:
     {
         if (!first_)
         {
-            Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s Not exist tail.", QueueNames<T>::pop);
+            LogError("%s Not exist tail.", QueueNames<T>::pop);
             return;
         }
         Node* old = first_;

@@ -1,9 +1,9 @@
 // The thread procedure, start, stop and the destructor rules of Thread.
 #include "core/Thread.h"
 
+#include "core/Log.h"
 #include "core/Seh.h"
 #include "core/ThreadHooks.h"
-#include "log/Logger.h"
 #include "platform/crash/Crash.h"
 #include "platform/system/System.h"
 
@@ -55,7 +55,7 @@ void Thread::OnEnd()
 
 bool Thread::Start()
 {
-    Log(TarnLogger::Instance(), LOG_INFO, "INFO", "%s", "Tarn::Thread::Start");
+    LogInfo("%s", "Tarn::Thread::Start");
     RunStartingHook();
 
     std::lock_guard<std::mutex> hold(handleLock_);

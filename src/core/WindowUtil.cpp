@@ -1,7 +1,7 @@
 // The dispatcher registry, the window procedure and the window helpers.
 #include "core/WindowUtil.h"
 
-#include "log/Logger.h"
+#include "core/Log.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowMessages.h"
 
@@ -68,8 +68,8 @@ bool WindowUtil::AddDispatcher(unsigned int message, MessageDispatcher dispatche
 {
     if (!Registry()->Add(message, dispatcher))
     {
-        Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s [%d] [%p]", "Tarn::WindowUtil::AddDispatcher",
-            static_cast<int>(message), static_cast<const void*>(&dispatcher));
+        LogError("%s [%d] [%p]", "Tarn::WindowUtil::AddDispatcher",
+                 static_cast<int>(message), static_cast<const void*>(&dispatcher));
         return false;
     }
     return true;

@@ -1,13 +1,13 @@
 // The loader registry, and the game's four table loaders as the global objects enlisted in it.
 #include "excel/DataLoader.h"
 
+#include "core/Log.h"
 #include "core/Profiler.h"
 #include "excel/ClassLoader.h"
 #include "excel/ImageLoader.h"
 #include "excel/TableChecks.h"
 #include "excel/TendencyTestLoader.h"
 #include "excel/TribeLoader.h"
-#include "log/Logger.h"
 
 #include <cxxabi.h>
 
@@ -50,16 +50,15 @@ bool DataLoader::Load()
     Tarn::Profiler profiler("TarnExcel::DataLoader::Load", 50, "");
     if (entries_.empty())
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                  "Failed. Loader is empty(). Please check linker option. turn on /OPT:NOREF ?");
+        Tarn::LogError("Failed. Loader is empty(). Please check linker option. turn on /OPT:NOREF ?");
         return false;
     }
     for (const Entry& entry : entries_)
     {
         if (!entry.loader->Load())
         {
-            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "Failed. [%s]",
-                      ReadableTypeName(typeid(*entry.loader)).c_str());
+            Tarn::LogError("Failed. [%s]",
+                           ReadableTypeName(typeid(*entry.loader)).c_str());
             return false;
         }
     }

@@ -6,10 +6,10 @@
 // failure: the game draws rows modulo the count), and fields (attribute name -> record member).
 #pragma once
 
+#include "core/Log.h"
 #include "core/Profiler.h"
 #include "excel/LoadReport.h"
 #include "excel/Loader.h"
-#include "log/Logger.h"
 #include "xml/XMLReader.h"
 
 #include <cstddef>
@@ -48,7 +48,10 @@ public:
     static const char* Path() { return Traits::path; }
 
     // Logs a warning about this table: its operation name, then the message.
-    static void Warn(const std::string& message) { LogWarning("%s, %s", message.c_str()); }
+    static void Warn(const std::string& message)
+    {
+        Tarn::LogAlarm("%s, %s", Traits::operation, message.c_str());
+    }
 
 protected:
     TableLoader() : Loader(Traits::rank) {}
@@ -58,8 +61,6 @@ private:
     bool LoadRows(std::map<int, Record>& rows);
     bool Bind(Tarn::XMLReader& reader, Record& row) const;
     static void ReadRows(Tarn::XMLReader& reader, const Record& row, std::map<int, Record>& rows);
-    static void LogError(const char* format, const char* detail);
-    static void LogWarning(const char* format, const char* detail);
 
     std::map<int, Record> records_;
     std::optional<std::map<int, Record>> aside_;
@@ -103,21 +104,22 @@ bool TableLoader<Record, Traits>::LoadRows(std::map<int, Record>& rows)
     Tarn::Profiler profiler(Traits::operation, 10, Traits::path);
     if (!reader.Open(Traits::path))
     {
-        LogError("%s, Open() Failed. Path(%s", Traits::path);
-        LogError("%s, %s", DescribeOpenFailure(reader.GetDocument(), Traits::path).c_str());
+        Tarn::LogError("%s, Open() Failed. Path(%s", Traits::operation, Traits::path);
+        Tarn::LogError("%s, %s", Traits::operation,
+                       DescribeOpenFailure(reader.GetDocument(), Traits::path).c_str());
         return false;
     }
     const std::string loss = DescribeLoss(reader.GetDocument(), Traits::path);
     if (!loss.empty())
-        LogWarning("%s, Characters lost. %s", loss.c_str());
+        Tarn::LogAlarm("%s, Characters lost. %s", Traits::operation, loss.c_str());
     if (!reader.Execute(Traits::listPath))
     {
-        LogError("%s, Execute() Failed. %s", Traits::listPath);
+        Tarn::LogError("%s, Execute() Failed. %s", Traits::operation, Traits::listPath);
         return false;
     }
     if (!reader.BindElem("Data"))
     {
-        LogError("%s, Execute() Failed. %s", "Data");
+        Tarn::LogError("%s, Execute() Failed. %s", Traits::operation, "Data");
         return false;
     }
     Record row{};
@@ -126,7 +128,7 @@ bool TableLoader<Record, Traits>::LoadRows(std::map<int, Record>& rows)
     ReadRows(reader, row, rows);
     if (Traits::mustHaveRows && rows.empty())
     {
-        LogError("%s, Empty table. Path(%s)", Traits::path);
+        Tarn::LogError("%s, Empty table. Path(%s)", Traits::operation, Traits::path);
         return false;
     }
     return true;
@@ -141,7 +143,7 @@ bool TableLoader<Record, Traits>::Bind(Tarn::XMLReader& reader, Record& row) con
             std::visit([&](auto member) { return reader.BindAttrib(field.name, row.*member); }, field.member);
         if (!bound)
         {
-            LogError("%s, BindAttrib() Failed. Instance.%s()", field.name);
+            Tarn::LogError("%s, BindAttrib() Failed. Instance.%s()", Traits::operation, field.name);
             return false;
         }
     }
@@ -157,18 +159,6 @@ void TableLoader<Record, Traits>::ReadRows(Tarn::XMLReader& reader, const Record
     // hint at the end makes cheap to insert.
     while (reader.Next())
         rows.try_emplace(rows.end(), row.Index, row);
-}
-
-template <typename Record, typename Traits>
-void TableLoader<Record, Traits>::LogError(const char* format, const char* detail)
-{
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", format, Traits::operation, detail);
-}
-
-template <typename Record, typename Traits>
-void TableLoader<Record, Traits>::LogWarning(const char* format, const char* detail)
-{
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM", format, Traits::operation, detail);
 }
 
 } // namespace TarnExcel

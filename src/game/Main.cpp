@@ -1,11 +1,11 @@
 // The game's start-up, loop step and shut-down.
 #include "game/Main.h"
 
+#include "core/Log.h"
 #include "excel/DataLoader.h"
 #include "game/GameMode.h"
 #include "game/OpeningMode.h"
 #include "game/SettingMode.h"
-#include "log/Logger.h"
 
 #include <memory>
 
@@ -23,19 +23,19 @@ bool Main::Constructer()
 {
     if (!renderer_.Init(name_, kFramesPerSecond))
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s DirectX Init Failed.",
-                  "Main::Constructer");
+        Tarn::LogError("%s DirectX Init Failed.",
+                       "Main::Constructer");
         return false;
     }
     if (!renderer_.GetFreeType2().LoadFont(kFontFile))
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "DirectX::LoadFont() Failed");
+        Tarn::LogError("DirectX::LoadFont() Failed");
         return false;
     }
     if (!TarnExcel::DataLoader::Instance().Load())
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s, %d", "Main::Constructer",
-                  DATA_LOAD_FAILURE_MARK);
+        Tarn::LogError("%s, %d", "Main::Constructer",
+                       DATA_LOAD_FAILURE_MARK);
         return false;
     }
     if (watchFiles_ && !liveReload_.Start())
@@ -54,8 +54,8 @@ bool Main::Constructer()
     gameManager_.Reset(new OV::GameManager);
     RegisterModes();
     renderer_.GetModeManager()->Active(OV::OpeningMode::NUMBER);
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM", "%s Start %s Success",
-              "Main::Constructer", name_.c_str());
+    Tarn::LogAlarm("%s Start %s Success",
+                   "Main::Constructer", name_.c_str());
     Run();
     return true;
 }
@@ -80,8 +80,7 @@ void Main::Process()
 
 void Main::Destructer()
 {
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM", "%s %s", "Main::Destructer",
-              name_.c_str());
+    Tarn::LogAlarm("%s %s", "Main::Destructer", name_.c_str());
     renderer_.SetOverlay(nullptr);
     gameManager_.Reset();
 }

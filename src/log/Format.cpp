@@ -2,7 +2,7 @@
 // argument's kind, and prints accepted values through the host printf one conversion at a time.
 #include "log/Format.h"
 
-#include "log/Logger.h"
+#include "core/Log.h"
 #include "platform/system/System.h"
 
 #include <algorithm>
@@ -202,11 +202,6 @@ int32_t StringKinds(const std::string& conversion, char prev)
     return conversion.back() == 's' ? FormatArg::KIND_STRING : FormatArg::KIND_WSTRING;
 }
 
-void LogFormatError(const char* message, const char* text)
-{
-    Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", message, text);
-}
-
 std::string FormatList(const char* format, const std::vector<const FormatArg*>& args)
 {
     if (format == nullptr)
@@ -221,8 +216,8 @@ std::string FormatList(const char* format, const std::vector<const FormatArg*>& 
         {
             out += rest;
             if (next < args.size() && !args[next]->IsEmpty())
-                LogFormatError("Number of given arguments is greater than required number by format \"%s\"",
-                               format);
+                LogError("Number of given arguments is greater than required number by format \"%s\"",
+                         format);
             return out;
         }
         out.append(rest, percent);
@@ -236,12 +231,12 @@ std::string FormatList(const char* format, const std::vector<const FormatArg*>& 
         const char* nextPercent = Platform::FindChar(percent + 1, '%');
         if (letter == nullptr || (nextPercent != nullptr && nextPercent < letter))
         {
-            LogFormatError("Illegal format std::string \"%s\"", format);
+            LogError("Illegal format std::string \"%s\"", format);
             return out + percent;
         }
         if (next == args.size() || args[next]->IsEmpty())
         {
-            LogFormatError("Number of given arguments is less than required number by format \"%s\"", format);
+            LogError("Number of given arguments is less than required number by format \"%s\"", format);
             return out + percent;
         }
         out += FormatOne(std::string(percent, letter + 1), *args[next++]);
@@ -303,7 +298,7 @@ std::string FormatOne(const std::string& conversion, const FormatArg& arg)
         text = PrintAccepted(conversion, mask, arg);
     if (!text)
     {
-        LogFormatError("Cannot format given argument using \"%s\"", conversion.c_str());
+        LogError("Cannot format given argument using \"%s\"", conversion.c_str());
         return conversion;
     }
     return *text;

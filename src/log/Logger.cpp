@@ -1,8 +1,10 @@
 // The logger: levels, callbacks, formatting into a stack buffer and the hand-over to the writer.
 #include "log/Logger.h"
 
+#include "core/CrashHandler.h"
 #include "core/Directory.h"
 #include "core/Paths.h"
+#include "core/RecentLogLines.h"
 #include "core/Seh.h"
 #include "log/LogWriter.h"
 #include "log/TimeText.h"
@@ -31,7 +33,46 @@ void WriteDebugOutput(int level, const std::string& category, const char* messag
     std::fputs(DebugOutputText(level, category, message).c_str(), stderr);
 }
 
+// Formats into a stack buffer (a longer message is cut) and hands the text on.
+void FormatAndLog(Logger& logger, int level, const std::string& category, const char* format,
+                  va_list arguments)
+{
+    char message[LOG_MESSAGE_BUFFER];
+    if (std::vsnprintf(message, sizeof message, format, arguments) < 0)
+    {
+        message[0] = '\0';
+    }
+    logger.LogText(level, category, message);
+}
+
+void WriteToTarnLogger(int level, const char* category, const char* format, va_list arguments)
+{
+    LogV(TarnLogger::Instance(), level, category, format, arguments);
+}
+
+void FeedRecentLogLines(int level, const std::string& category, const char* message)
+{
+    RecentLogLines::Instance().Add(level, category, message);
+}
+
+void SetUpForCrashReports()
+{
+    TarnLogger::Instance().RegisterCallback(CRASH_LOG_CALLBACK_KEY, &FeedRecentLogLines);
+}
+
+bool InstallHooks()
+{
+    SetLogOutputFunction(&WriteToTarnLogger);
+    SetCrashLogSetup(&SetUpForCrashReports);
+    return true;
+}
+
 } // namespace
+
+// The front door's lines reach the global logger from the first one on, before anything has asked
+// for the logger by name, and the crash handling can ready it. log/CMakeLists.txt makes every
+// program that links the logger keep this.
+extern "C" const bool tarn_logger_output_installed = InstallHooks();
 
 // ---------------------------------------------------------------------------------------------
 // Logger
@@ -240,16 +281,20 @@ LogResult Log(Logger& logger, int level, const std::string& category, const char
     {
         return {};
     }
-    char message[LOG_MESSAGE_BUFFER];
     va_list arguments;
     va_start(arguments, format);
-    if (std::vsnprintf(message, sizeof message, format, arguments) < 0)
-    {
-        message[0] = '\0';
-    }
+    FormatAndLog(logger, level, category, format, arguments);
     va_end(arguments);
-    logger.LogText(level, category, message);
     return {};
+}
+
+void LogV(Logger& logger, int level, const char* category, const char* format, va_list arguments)
+{
+    if (!logger.IsEnabled(level))
+    {
+        return;
+    }
+    FormatAndLog(logger, level, category, format, arguments);
 }
 
 void SetConsoleColor(unsigned short attributes)

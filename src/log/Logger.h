@@ -1,8 +1,13 @@
-// The front end of logging: levels, callbacks and the hand-over to the background log writer.
-// Every subsystem reports through Log(TarnLogger::Instance(), level, category, format, ...).
+// The back end behind the logging front door (core/Log.h): levels, callbacks and the hand-over
+// to the background log writer. Code reports through LogError and its siblings; a logger of its
+// own (tests, benchmarks) is written to with Log(logger, level, category, format, ...).
 #pragma once
 
+#include "core/Log.h"
+#include "platform/Compiler.h"
+
 #include <atomic>
+#include <cstdarg>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -14,15 +19,6 @@ namespace Tarn
 {
 
 class LogWriter;
-
-// Level numbers and their category words, as every call site uses them.
-enum LogLevel : int
-{
-    LOG_DEBUG = 0,
-    LOG_INFO = 1,
-    LOG_ALARM = 2,
-    LOG_ERROR = 3,
-};
 
 // A log level's settings: on or off, the time prefix in the file, and its name.
 struct LogState
@@ -101,7 +97,9 @@ struct LogResult
 
 // Logs one printf-formatted line at the level under the category (dropped when the level is off).
 LogResult Log(Logger& logger, int level, const std::string& category, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+    TARN_PRINTF(4, 5);
+// The same with the values already gathered; formats only when the level is on.
+void LogV(Logger& logger, int level, const char* category, const char* format, va_list arguments);
 
 // Sets the text attributes of the standard-output console (ANSI colours here); unused by the game.
 void SetConsoleColor(unsigned short attributes);

@@ -1,7 +1,7 @@
 // Sound playback and the spectrum bars over the platform's playback system.
 #include "sound/SoundPlayer.h"
 
-#include "log/Logger.h"
+#include "core/Log.h"
 
 #include <cmath>
 #include <vector>
@@ -17,7 +17,7 @@ Platform::AudioSystem* g_system = nullptr;
 
 void LogAudioError(Platform::AudioResult result)
 {
-    Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s", Platform::AudioErrorString(result));
+    LogError("%s", Platform::AudioErrorString(result));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Animations: loading, key-frame interpolation, playing and drawing.
 #include "view/Animation2D.h"
 
-#include "log/Logger.h"
+#include "core/Log.h"
 #include "view/Crop.h"
 #include "view/SpriteLayers.h"
 
@@ -113,9 +113,8 @@ public:
     {
         if (outOfRange_ > 0)
         {
-            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                      "%s [%s] Layer [%d] key frame [%d] out of range 0 to %d: refused (%zu in this layer).",
-                      LOAD, path_.c_str(), layer, firstOutOfRange_, MAX_KEY_FRAME, outOfRange_);
+            Tarn::LogError("%s [%s] Layer [%d] key frame [%d] out of range 0 to %d: refused (%zu in this layer).",
+                           LOAD, path_.c_str(), layer, firstOutOfRange_, MAX_KEY_FRAME, outOfRange_);
         }
         outOfRange_ = 0;
     }
@@ -124,9 +123,8 @@ public:
     {
         if (overBudget_ > 0)
         {
-            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                      "%s [%s] frames in all exceed the file's limit of %zu: %zu key frames refused.", LOAD,
-                      path_.c_str(), MAX_ANIMATION_FRAMES, overBudget_);
+            Tarn::LogError("%s [%s] frames in all exceed the file's limit of %zu: %zu key frames refused.", LOAD,
+                           path_.c_str(), MAX_ANIMATION_FRAMES, overBudget_);
         }
     }
 
@@ -158,8 +156,8 @@ bool Animation2D::Load(const std::string& path, DirectX* owner)
     std::vector<std::string> textures;
     if (!Crop::ReadAni(table, path, textures))
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "Crop::ReadAni() Failed. %s",
-                  path.c_str());
+        Tarn::LogError("Crop::ReadAni() Failed. %s",
+                       path.c_str());
         return false;
     }
     layers_.clear();
@@ -205,8 +203,7 @@ void Animation2D::WarnIfStill(const std::string& path) const
                                    [](const Layer& layer) { return layer.frames.size() > 1; });
     if (!moves)
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM",
-                  "%s [%s] No layer has more than one frame: the animation never plays.", LOAD, path.c_str());
+        Tarn::LogAlarm("%s [%s] No layer has more than one frame: the animation never plays.", LOAD, path.c_str());
     }
 }
 

@@ -3,8 +3,8 @@
 
 #include "core/CommandLineInfo.h"
 #include "core/Directory.h"
+#include "core/Log.h"
 #include "core/Paths.h"
-#include "log/Logger.h"
 #include "view/LoadFailure.h"
 #include "view/SpriteLayers.h"
 #include "xml/XMLReader.h"
@@ -20,9 +20,10 @@ namespace
 constexpr const char* READ = "TarnView::Crop::Read";
 constexpr const char* FRAME_ELEMENT = "FrameInfo";
 
-bool ReadFailed(const char* format, const std::string& path)
+// "<operation>. <path> <step> failed."
+bool ReadFailed(const std::string& path, const char* step)
 {
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", format, READ, path.c_str());
+    Tarn::LogError("%s. %s %s failed.", READ, path.c_str(), step);
     return false;
 }
 
@@ -30,11 +31,11 @@ bool ReadFailed(const char* format, const std::string& path)
 // stops being well-formed.
 bool OpenFailed(Tarn::XMLReader& reader, const std::string& path)
 {
-    ReadFailed("%s. %s file open failed.", path);
+    ReadFailed(path, "file open");
     const std::string reason = DescribeLoadFailure(reader.GetDocument(), path);
     if (!reason.empty())
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s. %s", READ, reason.c_str());
+        Tarn::LogError("%s. %s", READ, reason.c_str());
     }
     return false;
 }
@@ -87,11 +88,11 @@ bool ReadFrames(Tarn::XMLReader& reader, LayerTable& layers, int32_t layer, cons
     BoundFrame bound;
     if (!reader.BindElem(FRAME_ELEMENT))
     {
-        return ReadFailed("%s. %s BindElem failed.", path);
+        return ReadFailed(path, "BindElem");
     }
     if (!bound.Bind(reader))
     {
-        return ReadFailed("%s. %s BindAttrib failed.", path);
+        return ReadFailed(path, "BindAttrib");
     }
     bool found = false;
     while (reader.Next())
@@ -157,18 +158,18 @@ bool Crop::Read(LayerTable& layers, const std::string& rootPath, const std::stri
     }
     if (!reader.Execute(rootPath))
     {
-        return ReadFailed("%s. %s Execute failed.", path);
+        return ReadFailed(path, "Execute");
     }
     // Layer and TextureName carry over to the next layer element when it has none.
     int32_t layer = 0;
     std::string textureName;
     if (!reader.BindElem(layerElement))
     {
-        return ReadFailed("%s. %s BindElem failed.", path);
+        return ReadFailed(path, "BindElem");
     }
     if (!reader.BindAttrib("Layer", layer) || !reader.BindAttrib("TextureName", textureName))
     {
-        return ReadFailed("%s. %s BindAttrib failed.", path);
+        return ReadFailed(path, "BindAttrib");
     }
     const std::string folder = Tarn::FolderOf(path, "\\");
     while (reader.Next())
@@ -254,9 +255,8 @@ bool Crop::Generate()
     layers_.clear();
     if (cutWidth_ <= 0 || cutHeight_ <= 0)
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                  "%s Cut size [%d x %d] is not positive.", "TarnView::Crop::Generate", cutWidth_,
-                  cutHeight_);
+        Tarn::LogError("%s Cut size [%d x %d] is not positive.", "TarnView::Crop::Generate", cutWidth_,
+                       cutHeight_);
         return false;
     }
     const int32_t firstColumn = x_ / cutWidth_;
@@ -267,9 +267,8 @@ bool Crop::Generate()
                           std::max<int64_t>(0, int64_t(endRow) - firstRow);
     if (cells > MAX_GENERATED_FRAMES)
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                  "%s Grid of [%lld] cells exceeds [%lld].", "TarnView::Crop::Generate",
-                  static_cast<long long>(cells), static_cast<long long>(MAX_GENERATED_FRAMES));
+        Tarn::LogError("%s Grid of [%lld] cells exceeds [%lld].", "TarnView::Crop::Generate",
+                       static_cast<long long>(cells), static_cast<long long>(MAX_GENERATED_FRAMES));
         return false;
     }
     const bool byColumns = direction_ == "V";
@@ -281,10 +280,9 @@ bool Crop::Generate()
     const int64_t lastFrame = int64_t(frameStep_) * std::max<int64_t>(0, int64_t(endInner) - firstInner - 1);
     if (lastFrame > INT32_MAX || lastFrame < INT32_MIN)
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                  "%s Frame numbers up to [%lld] exceed [%d]; lower FRAME or the cells per layer.",
-                  "TarnView::Crop::Generate", static_cast<long long>(lastFrame),
-                  lastFrame > 0 ? INT32_MAX : INT32_MIN);
+        Tarn::LogError("%s Frame numbers up to [%lld] exceed [%d]; lower FRAME or the cells per layer.",
+                       "TarnView::Crop::Generate", static_cast<long long>(lastFrame),
+                       lastFrame > 0 ? INT32_MAX : INT32_MIN);
         return false;
     }
     for (int32_t outer = firstOuter; outer < endOuter; ++outer)

@@ -1,7 +1,7 @@
 // The renderer: device creation and recovery, the frame loop, drawing and forwarding.
 #include "view/DirectX.h"
 
-#include "log/Logger.h"
+#include "core/Log.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteBatch.h"
@@ -147,8 +147,7 @@ bool DirectX::CreateDevice()
     // While a lost device is being recreated frame after frame, one line says it all.
     if (!deviceFailureLogged_)
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s Error [%u]",
-                  "TarnView::DirectX::InitDevice", static_cast<unsigned>(result));
+        Tarn::LogError("%s Error [%u]", "TarnView::DirectX::InitDevice", static_cast<unsigned>(result));
         deviceFailureLogged_ = recovering_;
     }
     return false;
@@ -238,6 +237,9 @@ bool DirectX::TakeOneMessage()
     {
         return false;
     }
+    // A message no dispatcher takes goes through the registry a second time: DispatchMessage
+    // calls the window procedure (WindowUtil::WindowProc), which asks the registry again before
+    // default processing. Harmless, and a message sent straight to the window needs that path.
     if (!Tarn::WindowUtil::Dispatch(message.message, message.window,
                                     static_cast<unsigned int>(message.wParam),
                                     static_cast<long>(message.lParam)))
@@ -349,9 +351,9 @@ bool DirectX::DrawSprite(const Platform::Texture* texture, const Rect& source, f
     {
         return true;
     }
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_INFO, "INFO", "%s [%p] [%d, %d, %d, %d] [%d, %d, %d]",
-              "TarnView::DirectX::DrawSprite", static_cast<const void*>(texture), source.top, source.bottom,
-              source.left, source.right, static_cast<int>(x), static_cast<int>(y), static_cast<int>(alpha));
+    Tarn::LogInfo("%s [%p] [%d, %d, %d, %d] [%d, %d, %d]", "TarnView::DirectX::DrawSprite",
+                  static_cast<const void*>(texture), source.top, source.bottom, source.left, source.right,
+                  static_cast<int>(x), static_cast<int>(y), static_cast<int>(alpha));
     return false;
 }
 

@@ -2,8 +2,8 @@
 #include "view/EnvironmentDirectX.h"
 
 #include "core/EnvironmentManager.h"
+#include "core/Log.h"
 #include "core/Seh.h"
-#include "log/Logger.h"
 #include "platform/crash/Crash.h"
 #include "platform/window/Window.h"
 
@@ -31,8 +31,8 @@ bool EnvironmentDirectX::Create()
     if (!window_)
     {
         if (const std::string why = Platform::VideoStartFailure(); !why.empty())
-            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s %s",
-                      "TarnView::EnvironmentDirectX::Create", why.c_str());
+            Tarn::LogError("%s %s",
+                           "TarnView::EnvironmentDirectX::Create", why.c_str());
         Manager().Stop();
         return false;
     }
@@ -66,9 +66,8 @@ void EnvironmentDirectX::Loop()
         }
     }
     if (Platform::DisplayConnectionLost())
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                  "%s the connection to the display %s was lost", "TarnView::EnvironmentDirectX::Loop",
-                  Platform::ConfiguredDisplay().c_str());
+        Tarn::LogError("%s the connection to the display %s was lost", "TarnView::EnvironmentDirectX::Loop",
+                       Platform::ConfiguredDisplay().c_str());
     Destroy();
 }
 

@@ -2,7 +2,7 @@
 #include "view/FreeType2.h"
 
 #include "core/Directory.h"
-#include "log/Logger.h"
+#include "core/Log.h"
 #include "platform/font/FontFace.h"
 #include "platform/render/SpriteBatch.h"
 #include "platform/render/Texture.h"
@@ -24,27 +24,21 @@ constexpr const char* LOAD_FONT = "TarnView::FreeType2::LoadFont";
 
 constexpr const char* CREATE_GLYPH = "TarnView::FreeType2::CreateGlyph";
 
-void LogLoadFailure(const char* format, const std::string& path)
-{
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", format, LOAD_FONT, path.c_str());
-}
-
 // Why a font file gave no face, after the line that says it did not. A file that is there
 // and simply no font needs no more words.
 void LogWhyNoFace(const std::string& path, int error)
 {
     if (Tarn::Directory::Exists(path))
     {
-        LogLoadFailure("%s [%s] is a folder, not a font file.", path);
+        Tarn::LogError("%s [%s] is a folder, not a font file.", LOAD_FONT, path.c_str());
     }
     else if (!Tarn::Directory::FileExists(path))
     {
-        LogLoadFailure("%s [%s] does not exist.", path);
+        Tarn::LogError("%s [%s] does not exist.", LOAD_FONT, path.c_str());
     }
     else if (error != Platform::FONT_ERROR_UNKNOWN_FORMAT)
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                  "%s [%s] cannot be opened (FreeType error %d).", LOAD_FONT, path.c_str(), error);
+        Tarn::LogError("%s [%s] cannot be opened (FreeType error %d).", LOAD_FONT, path.c_str(), error);
     }
 }
 
@@ -106,7 +100,7 @@ bool FreeType2::LoadFont(const std::string& path)
 {
     if (Platform::FontLibrary::Create(library_) != Platform::FONT_OK)
     {
-        LogLoadFailure("%s, FT_Init_FreeType() Failed %s", path);
+        Tarn::LogError("%s, FT_Init_FreeType() Failed %s", LOAD_FONT, path.c_str());
         return false;
     }
     face_.reset();
@@ -115,13 +109,13 @@ bool FreeType2::LoadFont(const std::string& path)
     const int error = Platform::FontFace::Open(*library_, path, 0, face_);
     if (error == Platform::FONT_ERROR_UNKNOWN_FORMAT)
     {
-        LogLoadFailure("%s, FT_New_Face() Failed %s", path);
+        Tarn::LogError("%s, FT_New_Face() Failed %s", LOAD_FONT, path.c_str());
         LogWhyNoFace(path, error);
         return false;
     }
     if (!face_)
     {
-        LogLoadFailure("%s, m_Face is NULL %s", path);
+        Tarn::LogError("%s, m_Face is NULL %s", LOAD_FONT, path.c_str());
         LogWhyNoFace(path, error);
         return false;
     }
@@ -140,9 +134,8 @@ void FreeType2::CheckFont()
         const std::string problem = GlyphProblem(test.codeUnit, TEST_SIZE, cell, rendered);
         if (!problem.empty())
         {
-            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                      "%s [%s] the %s U+%04X %s: texts in this font will not show.", LOAD_FONT,
-                      fontPath_.c_str(), test.kind, unsigned(test.codeUnit), problem.c_str());
+            Tarn::LogError("%s [%s] the %s U+%04X %s: texts in this font will not show.", LOAD_FONT,
+                           fontPath_.c_str(), test.kind, unsigned(test.codeUnit), problem.c_str());
         }
     }
 }
@@ -208,9 +201,8 @@ void FreeType2::ReportGlyphProblem(uint16_t codeUnit, int32_t size, const std::s
     {
         return;
     }
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-              "%s [%s] size [%d]: U+%04X %s; characters that fail at this size are drawn as nothing.",
-              CREATE_GLYPH, fontPath_.c_str(), size, unsigned(codeUnit), problem.c_str());
+    Tarn::LogError("%s [%s] size [%d]: U+%04X %s; characters that fail at this size are drawn as nothing.",
+                   CREATE_GLYPH, fontPath_.c_str(), size, unsigned(codeUnit), problem.c_str());
 }
 
 void FreeType2::CreateGlyph(uint16_t codeUnit, int32_t size)
@@ -234,13 +226,13 @@ void FreeType2::CreateGlyph(uint16_t codeUnit, int32_t size)
     TextureInfo* record = owner_->GetTextureManager()->CreateBlank(cell.width, cell.height);
     if (record == nullptr)
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "Failed create font texture!");
+        Tarn::LogError("Failed create font texture!");
         CacheBlankGlyph(key, cell);
         return;
     }
     if (!PaintGlyph(*record, cell))
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "Failed create font surface!");
+        Tarn::LogError("Failed create font surface!");
         CacheBlankGlyph(key, cell);
         return;
     }

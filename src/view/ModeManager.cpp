@@ -1,7 +1,7 @@
 // The mode manager.
 #include "view/ModeManager.h"
 
-#include "log/Logger.h"
+#include "core/Log.h"
 #include "view/DirectX.h"
 
 namespace TarnView
@@ -13,7 +13,7 @@ ModeManager* g_modeManager = nullptr;
 
 void LogNotFound(const char* operation, int32_t number)
 {
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s not find [%d]", operation, number);
+    Tarn::LogError("%s not find [%d]", operation, number);
 }
 
 } // namespace

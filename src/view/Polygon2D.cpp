@@ -1,7 +1,7 @@
 // Textured quads: texture binding, the reset quad, colour, turning about the centre, drawing.
 #include "view/Polygon2D.h"
 
-#include "log/Logger.h"
+#include "core/Log.h"
 #include "platform/render/RenderDevice.h"
 #include "view/DirectX.h"
 #include "view/SpriteLayers.h"
@@ -64,8 +64,7 @@ bool Polygon2D::LoadTexture(const std::string& name)
     texture_ = manager->Load(name);
     if (texture_ == manager->GetNullTexture())
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                  "%s [%s] Not Load. this is NullTexture.", "TarnView::Polygon2D::LoadTexture", name.c_str());
+        Tarn::LogError("%s [%s] Not Load. this is NullTexture.", "TarnView::Polygon2D::LoadTexture", name.c_str());
     }
     width_ = texture_->width;
     height_ = texture_->height;

@@ -1,8 +1,8 @@
 // Sprites: loading a sprite file into layers, frame stepping and drawing.
 #include "view/Sprite2D.h"
 
+#include "core/Log.h"
 #include "core/Paths.h"
-#include "log/Logger.h"
 #include "view/Crop.h"
 #include "view/SpriteLayers.h"
 
@@ -55,8 +55,8 @@ Rect Sprite2D::GetRect() const
 {
     if (layers_.empty() || layers_.front().frames.empty())
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s Size [%u] Frame2D [%u]",
-                  "TarnView::Sprite2D::GetRect", 0u, 0u);
+        Tarn::LogError("%s Size [%u] Frame2D [%u]",
+                       "TarnView::Sprite2D::GetRect", 0u, 0u);
         return Rect{};
     }
     const Quad& destination = layers_.front().frames.front().GetDestination();

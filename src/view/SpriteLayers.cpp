@@ -1,7 +1,7 @@
 // Layer numbers and layer textures of sprite and animation files.
 #include "view/SpriteLayers.h"
 
-#include "log/Logger.h"
+#include "core/Log.h"
 #include "view/Polygon2D.h"
 
 #include <cmath>
@@ -16,8 +16,7 @@ bool IsUsableLayerNumber(int32_t layer, const char* operation, const std::string
     {
         return true;
     }
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-              "%s [%s] Layer [%d] out of range 0 to %d.", operation, path.c_str(), layer, MAX_LAYER_NUMBER);
+    Tarn::LogError("%s [%s] Layer [%d] out of range 0 to %d.", operation, path.c_str(), layer, MAX_LAYER_NUMBER);
     return false;
 }
 
@@ -29,8 +28,7 @@ void LoadLayerTexture(Polygon2D& polygon, const std::vector<std::string>& textur
         polygon.LoadTexture(textures[size_t(layer)]);
         return;
     }
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-              "%s [%s] Layer [%d] has no texture name. this is NullTexture.", operation, path.c_str(), layer);
+    Tarn::LogError("%s [%s] Layer [%d] has no texture name. this is NullTexture.", operation, path.c_str(), layer);
     polygon.LoadNullTexture();
 }
 

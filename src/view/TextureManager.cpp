@@ -2,7 +2,7 @@
 #include "view/TextureManager.h"
 
 #include "core/Directory.h"
-#include "log/Logger.h"
+#include "core/Log.h"
 #include "platform/render/ImageFile.h"
 #include "platform/render/RenderDevice.h"
 #include "view/DirectX.h"
@@ -53,8 +53,7 @@ TextureInfo* TextureManager::Load(const std::string& name)
     std::unique_ptr<Platform::Texture> texture = LoadFile(name, COLOR_KEY, &info);
     if (!texture)
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_INFO, "INFO",
-                  "%s [%s] Not Find. Return NullTexture", LOAD, name.c_str());
+        Tarn::LogInfo("%s [%s] Not Find. Return NullTexture", LOAD, name.c_str());
         LogWhyNotLoaded(name);
         return GetNullTexture();
     }
@@ -97,12 +96,10 @@ void TextureManager::LogWhyNotLoaded(const std::string& name) const
     const std::string& reason = Platform::LastImageError();
     if (reason.empty())
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                  "%s [%s] was decoded, but the device gave no texture for it.", LOAD, name.c_str());
+        Tarn::LogError("%s [%s] was decoded, but the device gave no texture for it.", LOAD, name.c_str());
         return;
     }
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-              "%s [%s] exists but could not be decoded: %s", LOAD, name.c_str(), reason.c_str());
+    Tarn::LogError("%s [%s] exists but could not be decoded: %s", LOAD, name.c_str(), reason.c_str());
 }
 
 TextureInfo* TextureManager::CreateBlank(int32_t width, int32_t height)

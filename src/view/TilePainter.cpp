@@ -1,7 +1,7 @@
 // Painting the tile grid: one tile rectangle, cells stepped by its size, the far edges clipped.
 #include "view/TilePainter.h"
 
-#include "log/Logger.h"
+#include "core/Log.h"
 #include "view/Sprite2D.h"
 
 namespace TarnView
@@ -80,14 +80,12 @@ bool TilePainter::CanPaint()
     {
         refusalLogged_ = true;
         if (!hasLayer)
-            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                      "%s The sprite has %u layers, the tile is layer %u. Nothing is painted.",
-                      "TarnView::TilePainter::Paint", static_cast<unsigned>(sprite_->GetLayerCount()),
-                      static_cast<unsigned>(TILE_LAYER));
+            Tarn::LogError("%s The sprite has %u layers, the tile is layer %u. Nothing is painted.",
+                           "TarnView::TilePainter::Paint", static_cast<unsigned>(sprite_->GetLayerCount()),
+                           static_cast<unsigned>(TILE_LAYER));
         else
-            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                      "%s The sprite's layer 0 has no frame to give the tile's size. Nothing is painted.",
-                      "TarnView::TilePainter::Paint");
+            Tarn::LogError("%s The sprite's layer 0 has no frame to give the tile's size. Nothing is painted.",
+                           "TarnView::TilePainter::Paint");
     }
     return false;
 }

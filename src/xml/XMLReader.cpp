@@ -1,8 +1,8 @@
 // The binding reader.
 #include "xml/XMLReader.h"
 
+#include "core/Log.h"
 #include "core/Paths.h"
-#include "log/Logger.h"
 #include "xml/LeadBytes.h"
 #include "xml/XmlNames.h"
 
@@ -212,13 +212,13 @@ std::string XMLReader::GetElem()
 {
     if (!Out())
     {
-        Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s. Out() Failed.", "Tarn::XMLReader::GetElem");
+        LogError("%s. Out() Failed.", "Tarn::XMLReader::GetElem");
         return {};
     }
     std::string text = document_.GetElementText(document_.GetCurrent());
     if (!Into())
     {
-        Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s. Into() Failed.", "Tarn::XMLReader::GetElem");
+        LogError("%s. Into() Failed.", "Tarn::XMLReader::GetElem");
         return {};
     }
     return text;

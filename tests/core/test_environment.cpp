@@ -4,7 +4,7 @@
 #include "core/OwnedPtr.h"
 #include "core/Paths.h"
 #include "platform/system/System.h"
-#include "view/LogLines.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -93,18 +93,18 @@ TEST_F(Environment, RunRaisesTheFlagBeforeTheLoopAndStopLowersIt)
 TEST_F(Environment, DestructionLogsCompleteOnceAndDeletesTheEnvironment)
 {
     Calls calls;
-    TarnTest::LogLines log;
+    TarnTest::LogCapture log;
     {
         TestManager manager("Test", "");
         EXPECT_EQ(Tarn::EnvironmentManager::GetInstance(), &manager);
         manager.Start(new FakeEnvironment(calls));
-        EXPECT_EQ(log.Count("Tarn::EnvironmentManager::~EnvironmentManager Complete"), 0u);
+        EXPECT_EQ(log.CountExact("Tarn::EnvironmentManager::~EnvironmentManager Complete"), 0u);
     }
     EXPECT_EQ(calls.deleted, 1);
     EXPECT_EQ(Tarn::EnvironmentManager::GetInstance(), nullptr);
-    ASSERT_EQ(log.Count("Tarn::EnvironmentManager::~EnvironmentManager Complete"), 1u);
-    EXPECT_EQ(log.All().back().level, Tarn::LOG_ALARM);
-    EXPECT_EQ(log.All().back().category, "ALARM");
+    ASSERT_EQ(log.CountExact("Tarn::EnvironmentManager::~EnvironmentManager Complete"), 1u);
+    EXPECT_EQ(log.Lines().back().level, Tarn::LOG_ALARM);
+    EXPECT_EQ(log.Lines().back().category, "ALARM");
 }
 
 TEST_F(Environment, ConstructionMovesIntoTheExecutablesFolder)

@@ -2,7 +2,7 @@
 // dispatcher's answer on.
 #include "core/WindowUtil.h"
 #include "platform/window/WindowMessages.h"
-#include "view/LogLines.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ constexpr unsigned kNobody = Platform::WM_APP + 104;
 
 TEST(WindowDispatch, FirstRegistrationWinsAndTheSecondIsLogged)
 {
-    TarnTest::LogLines log;
+    TarnTest::LogCapture log;
     int calledFirst = 0;
     int calledSecond = 0;
     ASSERT_TRUE(Tarn::WindowUtil::AddDispatcher(kFirstWins,
@@ -37,12 +37,12 @@ TEST(WindowDispatch, FirstRegistrationWinsAndTheSecondIsLogged)
     EXPECT_EQ(calledFirst, 1);
     EXPECT_EQ(calledSecond, 0);
 
-    ASSERT_EQ(log.All().size(), 1u);
-    EXPECT_EQ(log.All()[0].level, Tarn::LOG_ERROR);
-    EXPECT_EQ(log.All()[0].category, "ERROR");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, Tarn::LOG_ERROR);
+    EXPECT_EQ(log.Lines()[0].category, "ERROR");
     const std::string prefix = "Tarn::WindowUtil::AddDispatcher [" + std::to_string(kFirstWins) + "] [";
-    EXPECT_EQ(log.All()[0].text.rfind(prefix, 0), 0u) << log.All()[0].text;
-    EXPECT_EQ(log.All()[0].text.back(), ']');
+    EXPECT_EQ(log.Lines()[0].message.rfind(prefix, 0), 0u) << log.Lines()[0].message;
+    EXPECT_EQ(log.Lines()[0].message.back(), ']');
 }
 
 TEST(WindowDispatch, DispatcherReceivesWindowAndParametersAndItsAnswerIsReturned)

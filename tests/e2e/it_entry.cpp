@@ -7,7 +7,7 @@
 #include "platform/system/System.h"
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
-#include "view/LogLines.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +42,13 @@ protected:
 
     size_t Position(const std::string& text) const
     {
-        const std::vector<std::string> texts = log_.Texts();
+        const std::vector<std::string> texts = log_.Messages();
         return static_cast<size_t>(std::find(texts.begin(), texts.end(), text) - texts.begin());
     }
 
     Platform::ManualClock clock_;
     Platform::Clock* previousClock_ = nullptr;
-    TarnTest::LogLines log_;
+    TarnTest::LogCapture log_;
 };
 
 TEST_F(Entry, RunsAtTheFixedRateUntilTheCloseBoxAndEndsCleanly)
@@ -83,9 +83,9 @@ TEST_F(Entry, RunsAtTheFixedRateUntilTheCloseBoxAndEndsCleanly)
     EXPECT_TRUE(window.shown);
     EXPECT_EQ(currentMode, 0);
 
-    EXPECT_EQ(log_.Count(kStart), 1u);
-    EXPECT_EQ(log_.Count(kDestructer), 1u);
-    EXPECT_EQ(log_.Count(kComplete), 1u);
+    EXPECT_EQ(log_.CountExact(kStart), 1u);
+    EXPECT_EQ(log_.CountExact(kDestructer), 1u);
+    EXPECT_EQ(log_.CountExact(kComplete), 1u);
     EXPECT_LT(Position(kStart), Position(kDestructer));
     EXPECT_LT(Position(kDestructer), Position(kComplete));
     EXPECT_EQ(Tarn::EnvironmentManager::GetInstance(), nullptr);
@@ -96,7 +96,7 @@ TEST_F(Entry, FailsQuietlyWhenTheWindowClassCannotBeRegistered)
 {
     ASSERT_TRUE(Tarn::WindowUtil::RegisterWindowClass(0, "Olvane")); // taken already
     EXPECT_EQ(OlvaneEntry("/anything"), kStartFailed) << "a failed start is no success";
-    EXPECT_TRUE(log_.All().empty());
+    EXPECT_TRUE(log_.Lines().empty());
     EXPECT_EQ(Tarn::EnvironmentManager::GetInstance(), nullptr);
 }
 

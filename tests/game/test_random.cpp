@@ -134,7 +134,7 @@ protected:
     static void SetUpTestSuite()
     {
         const auto previous = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(TARN_TEST_DATA) / ".." / "game" / "fixtures");
+        std::filesystem::current_path(std::filesystem::path(TARN_TEST_DATA) / "game");
         loaded_ = TarnExcel::DataLoader::Instance().Load();
         std::filesystem::current_path(previous);
     }

@@ -4,6 +4,7 @@
 
 #include "log/Logger.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <mutex>
@@ -23,7 +24,8 @@ struct LogLine
 class LogCapture
 {
 public:
-    explicit LogCapture(Tarn::Logger& logger = Tarn::TarnLogger::Instance()) : logger_(logger), key_(NextKey())
+    explicit LogCapture(Tarn::Logger& logger = Tarn::TarnLogger::Instance())
+        : logger_(logger), key_(NextKey())
     {
         logger_.RegisterCallback(key_, [this](int level, const std::string& category, const char* message)
                                  { Add(level, category, message); });
@@ -36,6 +38,17 @@ public:
     {
         std::lock_guard<std::mutex> hold(lock_);
         return lines_;
+    }
+
+    std::vector<std::string> Messages() const
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        std::vector<std::string> messages;
+        for (const LogLine& line : lines_)
+        {
+            messages.push_back(line.message);
+        }
+        return messages;
     }
 
     // Lines whose message contains the text.
@@ -51,6 +64,14 @@ public:
     }
 
     bool Contains(const std::string& text) const { return Count(text) > 0; }
+
+    // Lines whose message is exactly the text.
+    size_t CountExact(const std::string& text) const
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return std::count_if(lines_.begin(), lines_.end(),
+                             [&](const LogLine& line) { return line.message == text; });
+    }
 
     void Clear()
     {

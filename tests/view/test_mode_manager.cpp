@@ -1,6 +1,6 @@
 // The mode manager: registration, activation, changes (same frame, same mode), failures with
 // their log lines, and the enter and leave effects.
-#include "view/LogLines.h"
+#include "support/LogCapture.h"
 #include "view/ModeEffect.h"
 #include "view/ModeJournal.h"
 #include "view/ModeManager.h"
@@ -85,25 +85,25 @@ TEST(ModePublishing, DestroyingAnotherRendererKeepsTheLiveManagerPublished)
 
 TEST_F(Modes, DuplicateNumberIsRefusedLoggedAndTheNewModeDeleted)
 {
-    TarnTest::LogLines log;
+    TarnTest::LogCapture log;
     JournalMode* first = Add(4);
     bool secondDeleted = false;
     EXPECT_FALSE(manager_->Register(std::make_unique<JournalMode>(4, &renderer_, journal_, &secondDeleted)));
     EXPECT_TRUE(secondDeleted);
     EXPECT_EQ(manager_->Get(4), first);
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"TarnView::ModeManager::Register not find [4]"}));
-    EXPECT_EQ(log.All()[0].level, Tarn::LOG_ERROR);
-    EXPECT_EQ(log.All()[0].category, "ERROR");
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"TarnView::ModeManager::Register not find [4]"}));
+    EXPECT_EQ(log.Lines()[0].level, Tarn::LOG_ERROR);
+    EXPECT_EQ(log.Lines()[0].category, "ERROR");
 }
 
 TEST_F(Modes, ActiveOfAnUnknownNumberLogsTwiceAndKeepsTheCurrentMode)
 {
     JournalMode* zero = Add(0);
     ASSERT_TRUE(manager_->Active(0));
-    TarnTest::LogLines log;
+    TarnTest::LogCapture log;
     EXPECT_FALSE(manager_->Active(9));
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"TarnView::ModeManager::Get not find [9]",
-                                                     "TarnView::ModeManager::Active not find [9]"}));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"TarnView::ModeManager::Get not find [9]",
+                                                        "TarnView::ModeManager::Active not find [9]"}));
     EXPECT_EQ(manager_->GetCurrent(), zero);
 }
 
@@ -112,9 +112,9 @@ TEST_F(Modes, ChangeToAnUnknownNumberLogsOnceAndChangesNothing)
     JournalMode* zero = Add(0);
     manager_->Active(0);
     journal_.clear();
-    TarnTest::LogLines log;
+    TarnTest::LogCapture log;
     EXPECT_FALSE(manager_->Change(5));
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"TarnView::ModeManager::Change not find [5]"}));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"TarnView::ModeManager::Change not find [5]"}));
     EXPECT_EQ(manager_->GetCurrent(), zero);
     EXPECT_TRUE(journal_.empty());
 }
@@ -183,9 +183,9 @@ TEST_F(Modes, RemovingTheCurrentModeKeepsItAliveUntilAnotherIsActive)
     EXPECT_EQ(journal_.back(), "0:Update");
     EXPECT_EQ(manager_->GetCurrent(), zero);
 
-    TarnTest::LogLines log;
+    TarnTest::LogCapture log;
     EXPECT_FALSE(manager_->Remove(0));
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"TarnView::ModeManager::Get not find [0]"}));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"TarnView::ModeManager::Get not find [0]"}));
 
     manager_->Active(1);
     EXPECT_TRUE(deleted);

@@ -1,5 +1,5 @@
 // String utilities: conversions, numbers, trimming, splitting, joining, case, replacing, matching.
-#include "log/StringUtil.h"
+#include "core/StringUtil.h"
 
 #include <gtest/gtest.h>
 

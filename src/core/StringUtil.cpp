@@ -1,5 +1,5 @@
 // String utilities over the standard library and the platform's code-page conversions.
-#include "log/StringUtil.h"
+#include "core/StringUtil.h"
 
 #include "platform/system/System.h"
 
