@@ -2,8 +2,8 @@
 #include "core/InputDispatchers.h"
 
 #include "core/KeyState.h"
+#include "core/Log.h"
 #include "core/MouseState.h"
-#include "log/Logger.h"
 #include "platform/window/Gamepad.h"
 #include "platform/window/WindowMessages.h"
 
@@ -134,8 +134,8 @@ void AddInputDispatchers()
     Platform::SetGamepadNotice(
         [](const std::string& line)
         {
-            Log(TarnLogger::Instance(), LOG_INFO, "INFO", "%s game controller %s",
-                "Tarn::AddInputDispatchers", line.c_str());
+            LogInfo("%s game controller %s",
+                    "Tarn::AddInputDispatchers", line.c_str());
         });
     for (const Slot& slot : kSlots)
     {

@@ -73,9 +73,8 @@ bool DataLoader::Reload()
     {
         if (!entry.loader->LoadAside())
         {
-            Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                      "Failed. [%s] Reload kept the tables running",
-                      ReadableTypeName(typeid(*entry.loader)).c_str());
+            Tarn::LogError("Failed. [%s] Reload kept the tables running",
+                           ReadableTypeName(typeid(*entry.loader)).c_str());
             for (const Entry& loaded : entries_)
                 loaded.loader->DiscardAside();
             return false;

@@ -40,8 +40,7 @@ bool Main::Constructer()
     }
     if (watchFiles_ && !liveReload_.Start())
     {
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR",
-                  "%s Watching the game's folders failed.", "Main::Constructer");
+        Tarn::LogError("%s Watching the game's folders failed.", "Main::Constructer");
     }
     renderer_.SetOverlay(
         [this]

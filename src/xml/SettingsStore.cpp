@@ -2,7 +2,7 @@
 // document parser (which logs nothing of its own) and written through the XML writer.
 #include "xml/SettingsStore.h"
 
-#include "log/Logger.h"
+#include "core/Log.h"
 #include "platform/system/System.h"
 #include "xml/XMLDocument.h"
 #include "xml/XMLWriter.h"
@@ -22,8 +22,8 @@ constexpr const char* ENTRY = "Setting";
 
 void Alarm(const std::string& path, const std::string& why)
 {
-    Log(TarnLogger::Instance(), LOG_ALARM, "ALARM", "%s settings file [%s] %s: the defaults are used",
-        "Tarn::SettingsStore::Load", Platform::ToOsPath(path).c_str(), why.c_str());
+    LogAlarm("%s settings file [%s] %s: the defaults are used",
+             "Tarn::SettingsStore::Load", Platform::ToOsPath(path).c_str(), why.c_str());
 }
 
 } // namespace
@@ -96,8 +96,8 @@ bool SettingsStore::Save()
     const std::filesystem::path folder = std::filesystem::path(Platform::ToOsPath(path_)).parent_path();
     if (!folder.empty() && !std::filesystem::create_directories(folder, error) && error)
     {
-        Log(TarnLogger::Instance(), LOG_ERROR, "ERROR", "%s cannot make the folder [%s]: %s",
-            "Tarn::SettingsStore::Save", folder.string().c_str(), error.message().c_str());
+        LogError("%s cannot make the folder [%s]: %s",
+                 "Tarn::SettingsStore::Save", folder.string().c_str(), error.message().c_str());
         return false;
     }
     XMLWriter writer;

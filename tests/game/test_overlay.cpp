@@ -3,8 +3,8 @@
 #include "game/DiagnosticsOverlay.h"
 
 #include "core/KeyState.h"
+#include "core/Log.h"
 #include "game/LiveReload.h"
-#include "log/Logger.h"
 #include "platform/system/System.h"
 #include "view/Direct2D.h"
 
@@ -67,10 +67,10 @@ TEST_F(OverlayTest, F3TogglesItOncePerPress)
 
 TEST_F(OverlayTest, TheLastFiveErrorAndAlarmLinesAreRedAndEveryRecordCountsForASecond)
 {
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_INFO, "INFO", "%s", "quiet");
+    Tarn::LogInfo("%s", "quiet");
     for (int i = 1; i <= 6; ++i)
-        Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ERROR, "ERROR", "%s %d", "broken", i);
-    Tarn::Log(Tarn::TarnLogger::Instance(), Tarn::LOG_ALARM, "ALARM", "%s", "odd");
+        Tarn::LogError("%s %d", "broken", i);
+    Tarn::LogAlarm("%s", "odd");
 
     EXPECT_EQ(Texts(DiagnosticsOverlay::ALERT_COLOR),
               (std::vector<std::string>{"broken 3", "broken 4", "broken 5", "broken 6", "odd"}));
