@@ -28,6 +28,7 @@ struct LoadLoss
     std::string what;
     std::optional<size_t> offset;
 };
+// What the document's load lost, from its result records.
 LoadLoss FindLoss(const Tarn::XMLDocument& document);
 
 // Empty when the load kept every character; else "Path(path:line:column) what was lost".

@@ -20,7 +20,7 @@ public:
     static constexpr size_t MAX_NAME_BYTES = 64;
     static constexpr size_t MAX_VALUE_BYTES = 1024;
 
-    // $XDG_CONFIG_HOME/<game>/<file>, else ~/.config/<game>/<file> (ANSI, backslashes); empty when
+    // $XDG_CONFIG_HOME/GAME/FILE, else ~/.config/GAME/FILE (ANSI, backslashes); empty when
     // neither is known.
     static std::string DefaultPath(const std::string& game, const std::string& file = "settings.xml");
 
