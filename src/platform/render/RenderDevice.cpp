@@ -46,7 +46,14 @@ RenderDevice::~RenderDevice()
 {
     SDL_DelEventWatch(&RenderDevice::OnSdlEvent, this);
     context_->boundTexture = nullptr;
-    canvas_ = nullptr; // the renderer frees it
+    // The scaled picture's texture goes first, while the window is the target again: a renderer
+    // destroyed with a texture target still set leaks a piece of the window's state.
+    if (canvas_)
+    {
+        SDL_SetRenderTarget(context_->renderer, nullptr);
+        SDL_DestroyTexture(canvas_);
+        canvas_ = nullptr;
+    }
     SDL_DestroyRenderer(context_->renderer);
     context_->renderer = nullptr;
 }
