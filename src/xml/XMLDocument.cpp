@@ -307,14 +307,8 @@ std::string_view XMLDocument::GetTagName(uint32_t element) const
 
 std::string XMLDocument::GetAttribute(uint32_t element, const char* name) const
 {
-    if (!IsValidElement(element) || nodeType_ != NODE_ELEMENT || name == nullptr)
-        return {};
-    const std::string_view tag = StartTagText(element);
-    const AttributeSpan span = AttributeTokens(tag, LeadBytes::Ansi()).Find(name, IgnoreCase());
-    if (!span.found)
-        return {};
-    return DecodeEntities(flags_, tag.data() + span.valueBegin,
-                          static_cast<int64_t>(span.valueEnd - span.valueBegin));
+    std::string scratch;
+    return std::string(GetAttributeView(element, name, scratch));
 }
 
 std::vector<std::pair<std::string, std::string>> XMLDocument::GetAttributes(uint32_t element) const
