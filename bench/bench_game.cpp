@@ -104,8 +104,10 @@ std::filesystem::path TablesFolder(const std::string& name, int classRows, bool 
     for (const char* table : kTables)
     {
         const std::string shipped = ReadFile(std::filesystem::path(TARN_CONTENT_PATH) / "XML" / table);
-        const bool grow = std::string(table) == "Class.XML" || (withTribes && std::string(table) == "Tribe.XML");
-        std::ofstream(folder / "XML" / table, std::ios::binary) << (grow ? GrownTable(shipped, classRows) : shipped);
+        const bool grow =
+            std::string(table) == "Class.XML" || (withTribes && std::string(table) == "Tribe.XML");
+        std::ofstream(folder / "XML" / table, std::ios::binary)
+            << (grow ? GrownTable(shipped, classRows) : shipped);
     }
     return folder;
 }
@@ -116,9 +118,8 @@ Timing RunReplay(const std::string& script, const std::string& program = OLVANE_
     const std::filesystem::path scriptFile = Scratch() / "bench.replay";
     const std::filesystem::path output = Scratch() / "stdout.txt";
     std::ofstream(scriptFile) << script;
-    const std::string command = std::string("'") + program + "' --timing --out '" +
-                                Scratch().string() + "' '" + scriptFile.string() + "' >'" + output.string() +
-                                "' 2>/dev/null";
+    const std::string command = std::string("'") + program + "' --timing --out '" + Scratch().string() +
+                                "' '" + scriptFile.string() + "' >'" + output.string() + "' 2>/dev/null";
     Timing timing;
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
@@ -218,8 +219,8 @@ void BM_TableLoaders(benchmark::State& state)
     }
     std::filesystem::current_path(previous);
     state.counters["us_per_class_row"] =
-        benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(rows),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TableLoaders)->Arg(12500)->Arg(kLargeTableRows)->Unit(benchmark::kMillisecond);
 
@@ -233,7 +234,8 @@ void BM_StartUpWithLargeClassTable(benchmark::State& state)
         if (!std::filesystem::exists(folder / item))
             std::filesystem::create_symlink(runtime / item, folder / item);
     const std::filesystem::path program = folder / "olvane-replay";
-    std::filesystem::copy_file(OLVANE_REPLAY_PATH, program, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(OLVANE_REPLAY_PATH, program,
+                               std::filesystem::copy_options::overwrite_existing);
     for (auto _ : state)
     {
         const Timing timing = RunReplay("wait 1\n", program.string());
@@ -269,11 +271,13 @@ int main(int argc, char** argv)
                     "wall %.2f\n",
                     Median(g_frameCpuUs) / 1000.0, kGameFrameGoalMs, Median(g_frameWallUs) / 1000.0);
     for (const auto& [rows, ms] : g_loaderMs)
-        std::printf("SUMMARY four table loaders, %d class and tribe rows (ms, median)\ttarn %.1f\t%.2f us per row\t-\n", rows,
-                    Median(ms), Median(ms) * 1000.0 / rows);
+        std::printf("SUMMARY four table loaders, %d class and tribe rows (ms, median)\ttarn %.1f\t%.2f us "
+                    "per row\t-\n",
+                    rows, Median(ms), Median(ms) * 1000.0 / rows);
     if (!g_largeStartUpMs.empty())
-        std::printf("SUMMARY game start-up, %d-row class table (ms, median)\ttarn %.1f\tgoal %.0f\t%.2f of goal\n",
-                    kLargeTableRows, Median(g_largeStartUpMs), kLargeTableStartUpGoalMs,
-                    Median(g_largeStartUpMs) / kLargeTableStartUpGoalMs);
+        std::printf(
+            "SUMMARY game start-up, %d-row class table (ms, median)\ttarn %.1f\tgoal %.0f\t%.2f of goal\n",
+            kLargeTableRows, Median(g_largeStartUpMs), kLargeTableStartUpGoalMs,
+            Median(g_largeStartUpMs) / kLargeTableStartUpGoalMs);
     return 0;
 }

@@ -37,7 +37,8 @@ inline const std::string& BytesAsFile(const uint8_t* data, size_t size, const st
 // the tables target's time). One descriptor per code page held for the whole run keeps them.
 inline const std::array<iconv_t, 8> kCodePageModulesKept = []
 {
-    constexpr const char* names[] = {"CP949", "EUC-KR", "CP932", "CP936", "BIG5", "JOHAB", "CP1252", "UTF-16LE"};
+    constexpr const char* names[] = {"CP949", "EUC-KR", "CP932",  "CP936",
+                                     "BIG5",  "JOHAB",  "CP1252", "UTF-16LE"};
     std::array<iconv_t, 8> kept{};
     for (size_t i = 0; i < kept.size(); ++i)
         kept[i] = iconv_open("UTF-8", names[i]);

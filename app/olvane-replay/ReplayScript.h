@@ -32,10 +32,10 @@ enum class CommandKind
     FaultNull,
     FaultRaise, // text, number
     FaultStack,
-    FaultHeap, // a double free
-    Overlay,   // number: 1 on, 0 off
-    Reload,    // the game's files saved since the start or the last reload, applied now
-    Replace,   // text: a game file, with: the file put over it (both inside the game's folder)
+    FaultHeap,        // a double free
+    Overlay,          // number: 1 on, 0 off
+    Reload,           // the game's files saved since the start or the last reload, applied now
+    Replace,          // text: a game file, with: the file put over it (both inside the game's folder)
     WindowSize,       // number, second: the client area's width and height
     WindowFullScreen, // number: 1 full screen, 0 windowed
     PadDown,          // text: the controller button's name

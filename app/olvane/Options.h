@@ -10,9 +10,9 @@ struct OlvaneOptions
 {
     bool help = false;
     bool version = false;
-    std::optional<std::string> recordFile; // as given
-    std::optional<bool> fullScreen;        // --fullscreen or --windowed, the last one given
-    bool watch = false;                    // reload the game's files when they are saved
+    std::optional<std::string> recordFile;  // as given
+    std::optional<bool> fullScreen;         // --fullscreen or --windowed, the last one given
+    bool watch = false;                     // reload the game's files when they are saved
     std::optional<std::string> checkFolder; // --check: the folder, empty for the game's own
     // What is not a switch of the program: /key switches and plain words, for the game.
     std::vector<std::string> gameArguments;

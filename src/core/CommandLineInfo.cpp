@@ -69,8 +69,7 @@ bool CommandLineInfo::HasKey(const std::string& key) const
 {
     if (values_.contains(ToLower(key)))
         return true;
-    LogError("%s Find Failed. Key[%s]",
-             "Tarn::CommandLineInfo::HasKey", key.c_str());
+    LogError("%s Find Failed. Key[%s]", "Tarn::CommandLineInfo::HasKey", key.c_str());
     return false;
 }
 

@@ -44,15 +44,14 @@ std::optional<bool> FirstEntryIsFolder(const std::string& path)
 
 bool LogCreateFailure(int error, const std::string& path)
 {
-    LogError("%s %d [%d] Path[%s]",
-             "Tarn::Directory::CreateDirectoryA", kCreateMessageNumber, error, path.c_str());
+    LogError("%s %d [%d] Path[%s]", "Tarn::Directory::CreateDirectoryA", kCreateMessageNumber, error,
+             path.c_str());
     return false;
 }
 
 bool LogCanonicalizeFailure(int error)
 {
-    LogError("%s %d [%d]", "Tarn::Directory::PathCanonicalizeA",
-             kCanonicalizeMessageNumber, error);
+    LogError("%s %d [%d]", "Tarn::Directory::PathCanonicalizeA", kCanonicalizeMessageNumber, error);
     return false;
 }
 
@@ -160,8 +159,7 @@ bool Delete(const std::string& path)
 {
     if (path.empty() || IsRoot(path))
     {
-        LogError("%s Refused. Path[%s]", "Tarn::Directory::Delete",
-                 path.c_str());
+        LogError("%s Refused. Path[%s]", "Tarn::Directory::Delete", path.c_str());
         return false;
     }
     // The folder checked above is the one deleted: no ".." left for the OS to resolve through links.

@@ -32,8 +32,7 @@ EnvironmentManager::EnvironmentManager(const std::string& name, const std::strin
 
 EnvironmentManager::~EnvironmentManager()
 {
-    LogAlarm("%s Complete",
-             "Tarn::EnvironmentManager::~EnvironmentManager");
+    LogAlarm("%s Complete", "Tarn::EnvironmentManager::~EnvironmentManager");
     environment_.Reset();
 }
 

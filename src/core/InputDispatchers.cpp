@@ -133,10 +133,7 @@ void AddInputDispatchers()
     // A controller's arrival and removal go to the log, as the keyboard's keys go to the key state.
     Platform::SetGamepadNotice(
         [](const std::string& line)
-        {
-            LogInfo("%s game controller %s",
-                    "Tarn::AddInputDispatchers", line.c_str());
-        });
+        { LogInfo("%s game controller %s", "Tarn::AddInputDispatchers", line.c_str()); });
     for (const Slot& slot : kSlots)
     {
         if (slot.input)

@@ -59,8 +59,7 @@ bool Profiler::Report(const char* format, ...)
     va_start(args, format);
     const std::string text = FormatToBuffer(format, args);
     va_end(args);
-    LogInfo("Name=%s ElapsedTick=%f Desc=%s", name_ ? name_ : "",
-            elapsed, text.c_str());
+    LogInfo("Name=%s ElapsedTick=%f Desc=%s", name_ ? name_ : "", elapsed, text.c_str());
     return true;
 }
 

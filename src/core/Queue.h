@@ -14,8 +14,7 @@ namespace Tarn
 
 // The operation names a Queue<T> reports with. Specialise it next to an element type to give
 // that instantiation its own names.
-template <typename T>
-struct QueueNames
+template <typename T> struct QueueNames
 {
     static constexpr const char* front = "Tarn::Queue<T>::Front";
     static constexpr const char* pop = "Tarn::Queue<T>::Pop";
@@ -23,8 +22,7 @@ struct QueueNames
 
 // Popped nodes are kept (up to a limit) and reused by later pushes, so that a queue in steady
 // use does not go to the allocator for every element.
-template <typename T>
-class Queue
+template <typename T> class Queue
 {
     struct Node
     {

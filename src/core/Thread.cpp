@@ -44,9 +44,7 @@ void Thread::Stop()
     stopEvent_.Set();
 }
 
-void Thread::OnBegin()
-{
-}
+void Thread::OnBegin() {}
 
 void Thread::OnEnd()
 {

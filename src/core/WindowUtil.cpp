@@ -68,8 +68,8 @@ bool WindowUtil::AddDispatcher(unsigned int message, MessageDispatcher dispatche
 {
     if (!Registry()->Add(message, dispatcher))
     {
-        LogError("%s [%d] [%p]", "Tarn::WindowUtil::AddDispatcher",
-                 static_cast<int>(message), static_cast<const void*>(&dispatcher));
+        LogError("%s [%d] [%p]", "Tarn::WindowUtil::AddDispatcher", static_cast<int>(message),
+                 static_cast<const void*>(&dispatcher));
         return false;
     }
     return true;

@@ -57,8 +57,7 @@ bool DataLoader::Load()
     {
         if (!entry.loader->Load())
         {
-            Tarn::LogError("Failed. [%s]",
-                           ReadableTypeName(typeid(*entry.loader)).c_str());
+            Tarn::LogError("Failed. [%s]", ReadableTypeName(typeid(*entry.loader)).c_str());
             return false;
         }
     }

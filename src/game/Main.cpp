@@ -23,8 +23,7 @@ bool Main::Constructer()
 {
     if (!renderer_.Init(name_, kFramesPerSecond))
     {
-        Tarn::LogError("%s DirectX Init Failed.",
-                       "Main::Constructer");
+        Tarn::LogError("%s DirectX Init Failed.", "Main::Constructer");
         return false;
     }
     if (!renderer_.GetFreeType2().LoadFont(kFontFile))
@@ -34,8 +33,7 @@ bool Main::Constructer()
     }
     if (!TarnExcel::DataLoader::Instance().Load())
     {
-        Tarn::LogError("%s, %d", "Main::Constructer",
-                       DATA_LOAD_FAILURE_MARK);
+        Tarn::LogError("%s, %d", "Main::Constructer", DATA_LOAD_FAILURE_MARK);
         return false;
     }
     if (watchFiles_ && !liveReload_.Start())
@@ -53,8 +51,7 @@ bool Main::Constructer()
     gameManager_.Reset(new OV::GameManager);
     RegisterModes();
     renderer_.GetModeManager()->Active(OV::OpeningMode::NUMBER);
-    Tarn::LogAlarm("%s Start %s Success",
-                   "Main::Constructer", name_.c_str());
+    Tarn::LogAlarm("%s Start %s Success", "Main::Constructer", name_.c_str());
     Run();
     return true;
 }

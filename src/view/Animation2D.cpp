@@ -113,8 +113,9 @@ public:
     {
         if (outOfRange_ > 0)
         {
-            Tarn::LogError("%s [%s] Layer [%d] key frame [%d] out of range 0 to %d: refused (%zu in this layer).",
-                           LOAD, path_.c_str(), layer, firstOutOfRange_, MAX_KEY_FRAME, outOfRange_);
+            Tarn::LogError(
+                "%s [%s] Layer [%d] key frame [%d] out of range 0 to %d: refused (%zu in this layer).", LOAD,
+                path_.c_str(), layer, firstOutOfRange_, MAX_KEY_FRAME, outOfRange_);
         }
         outOfRange_ = 0;
     }
@@ -123,8 +124,8 @@ public:
     {
         if (overBudget_ > 0)
         {
-            Tarn::LogError("%s [%s] frames in all exceed the file's limit of %zu: %zu key frames refused.", LOAD,
-                           path_.c_str(), MAX_ANIMATION_FRAMES, overBudget_);
+            Tarn::LogError("%s [%s] frames in all exceed the file's limit of %zu: %zu key frames refused.",
+                           LOAD, path_.c_str(), MAX_ANIMATION_FRAMES, overBudget_);
         }
     }
 
@@ -156,8 +157,7 @@ bool Animation2D::Load(const std::string& path, DirectX* owner)
     std::vector<std::string> textures;
     if (!Crop::ReadAni(table, path, textures))
     {
-        Tarn::LogError("Crop::ReadAni() Failed. %s",
-                       path.c_str());
+        Tarn::LogError("Crop::ReadAni() Failed. %s", path.c_str());
         return false;
     }
     layers_.clear();
@@ -203,7 +203,8 @@ void Animation2D::WarnIfStill(const std::string& path) const
                                    [](const Layer& layer) { return layer.frames.size() > 1; });
     if (!moves)
     {
-        Tarn::LogAlarm("%s [%s] No layer has more than one frame: the animation never plays.", LOAD, path.c_str());
+        Tarn::LogAlarm("%s [%s] No layer has more than one frame: the animation never plays.", LOAD,
+                       path.c_str());
     }
 }
 

@@ -31,8 +31,7 @@ bool EnvironmentDirectX::Create()
     if (!window_)
     {
         if (const std::string why = Platform::VideoStartFailure(); !why.empty())
-            Tarn::LogError("%s %s",
-                           "TarnView::EnvironmentDirectX::Create", why.c_str());
+            Tarn::LogError("%s %s", "TarnView::EnvironmentDirectX::Create", why.c_str());
         Manager().Stop();
         return false;
     }

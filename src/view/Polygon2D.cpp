@@ -64,7 +64,8 @@ bool Polygon2D::LoadTexture(const std::string& name)
     texture_ = manager->Load(name);
     if (texture_ == manager->GetNullTexture())
     {
-        Tarn::LogError("%s [%s] Not Load. this is NullTexture.", "TarnView::Polygon2D::LoadTexture", name.c_str());
+        Tarn::LogError("%s [%s] Not Load. this is NullTexture.", "TarnView::Polygon2D::LoadTexture",
+                       name.c_str());
     }
     width_ = texture_->width;
     height_ = texture_->height;

@@ -55,8 +55,7 @@ Rect Sprite2D::GetRect() const
 {
     if (layers_.empty() || layers_.front().frames.empty())
     {
-        Tarn::LogError("%s Size [%u] Frame2D [%u]",
-                       "TarnView::Sprite2D::GetRect", 0u, 0u);
+        Tarn::LogError("%s Size [%u] Frame2D [%u]", "TarnView::Sprite2D::GetRect", 0u, 0u);
         return Rect{};
     }
     const Quad& destination = layers_.front().frames.front().GetDestination();

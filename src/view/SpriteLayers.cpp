@@ -16,7 +16,8 @@ bool IsUsableLayerNumber(int32_t layer, const char* operation, const std::string
     {
         return true;
     }
-    Tarn::LogError("%s [%s] Layer [%d] out of range 0 to %d.", operation, path.c_str(), layer, MAX_LAYER_NUMBER);
+    Tarn::LogError("%s [%s] Layer [%d] out of range 0 to %d.", operation, path.c_str(), layer,
+                   MAX_LAYER_NUMBER);
     return false;
 }
 
@@ -28,7 +29,8 @@ void LoadLayerTexture(Polygon2D& polygon, const std::vector<std::string>& textur
         polygon.LoadTexture(textures[size_t(layer)]);
         return;
     }
-    Tarn::LogError("%s [%s] Layer [%d] has no texture name. this is NullTexture.", operation, path.c_str(), layer);
+    Tarn::LogError("%s [%s] Layer [%d] has no texture name. this is NullTexture.", operation, path.c_str(),
+                   layer);
     polygon.LoadNullTexture();
 }
 

@@ -84,8 +84,9 @@ bool TilePainter::CanPaint()
                            "TarnView::TilePainter::Paint", static_cast<unsigned>(sprite_->GetLayerCount()),
                            static_cast<unsigned>(TILE_LAYER));
         else
-            Tarn::LogError("%s The sprite's layer 0 has no frame to give the tile's size. Nothing is painted.",
-                           "TarnView::TilePainter::Paint");
+            Tarn::LogError(
+                "%s The sprite's layer 0 has no frame to give the tile's size. Nothing is painted.",
+                "TarnView::TilePainter::Paint");
     }
     return false;
 }

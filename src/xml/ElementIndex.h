@@ -35,7 +35,10 @@ struct ElementRecord
 
     uint32_t StartTagLength() const { return tagLengths & MAX_START_TAG_LENGTH; }
     uint32_t EndTagLength() const { return tagLengths >> 22; }
-    void SetTagLengths(uint32_t startTag, uint32_t endTag) { tagLengths = (startTag & MAX_START_TAG_LENGTH) | (endTag << 22); }
+    void SetTagLengths(uint32_t startTag, uint32_t endTag)
+    {
+        tagLengths = (startTag & MAX_START_TAG_LENGTH) | (endTag << 22);
+    }
     uint32_t Level() const { return levelAndFlags & ELEMENT_LEVEL_MASK; }
     bool Has(uint32_t flag) const { return (levelAndFlags & flag) != 0; }
     uint32_t End() const { return start + length; }

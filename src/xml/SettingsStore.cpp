@@ -22,8 +22,8 @@ constexpr const char* ENTRY = "Setting";
 
 void Alarm(const std::string& path, const std::string& why)
 {
-    LogAlarm("%s settings file [%s] %s: the defaults are used",
-             "Tarn::SettingsStore::Load", Platform::ToOsPath(path).c_str(), why.c_str());
+    LogAlarm("%s settings file [%s] %s: the defaults are used", "Tarn::SettingsStore::Load",
+             Platform::ToOsPath(path).c_str(), why.c_str());
 }
 
 } // namespace
@@ -96,8 +96,8 @@ bool SettingsStore::Save()
     const std::filesystem::path folder = std::filesystem::path(Platform::ToOsPath(path_)).parent_path();
     if (!folder.empty() && !std::filesystem::create_directories(folder, error) && error)
     {
-        LogError("%s cannot make the folder [%s]: %s",
-                 "Tarn::SettingsStore::Save", folder.string().c_str(), error.message().c_str());
+        LogError("%s cannot make the folder [%s]: %s", "Tarn::SettingsStore::Save", folder.string().c_str(),
+                 error.message().c_str());
         return false;
     }
     XMLWriter writer;

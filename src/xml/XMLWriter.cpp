@@ -32,10 +32,9 @@ bool XMLWriter::Open(const std::string& path, const std::string& root)
     if (!file_)
     {
         const int error = Platform::LastErrorNumber();
-        LogError("%s Failed. File[%s]", "Tarn::XMLWriter::Open",
-                 path.c_str());
-        LogError("%s Cannot create [%s]: %s", "Tarn::XMLWriter::Open",
-                 tempPath_.c_str(), Platform::ErrorText(error).c_str());
+        LogError("%s Failed. File[%s]", "Tarn::XMLWriter::Open", path.c_str());
+        LogError("%s Cannot create [%s]: %s", "Tarn::XMLWriter::Open", tempPath_.c_str(),
+                 Platform::ErrorText(error).c_str());
         return false;
     }
     path_ = path;
@@ -90,10 +89,9 @@ bool XMLWriter::WriteAndReplace()
 
 bool XMLWriter::CloseFailed(const std::string& step, int error)
 {
-    LogError("%s Failed. File[%s]", "Tarn::XMLWriter::Close",
-             path_.c_str());
-    LogError("%s %s [%s] failed: %s; the file is left as it was.",
-             "Tarn::XMLWriter::Close", step.c_str(), tempPath_.c_str(), Platform::ErrorText(error).c_str());
+    LogError("%s Failed. File[%s]", "Tarn::XMLWriter::Close", path_.c_str());
+    LogError("%s %s [%s] failed: %s; the file is left as it was.", "Tarn::XMLWriter::Close", step.c_str(),
+             tempPath_.c_str(), Platform::ErrorText(error).c_str());
     return false;
 }
 

@@ -27,8 +27,20 @@ inline bool EndsTagName(unsigned char c)
 {
     switch (c)
     {
-    case ' ': case '\t': case '\n': case '\r':
-    case '!': case '"': case '\'': case '/': case ';': case '<': case '=': case '>': case '?': case '\\':
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case '!':
+    case '"':
+    case '\'':
+    case '/':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '?':
+    case '\\':
         return true;
     default:
         return false;

@@ -40,8 +40,7 @@ protected:
         }
     }
 
-    template <typename T>
-    static T& Table()
+    template <typename T> static T& Table()
     {
         T* loader = DataLoader::Instance().Find<T>();
         if (!loader)
@@ -50,8 +49,7 @@ protected:
     }
 
     // Every Index from 1 to Count() is a row of the file: asking for it adds nothing.
-    template <typename T>
-    static void ExpectRowsOneToCount()
+    template <typename T> static void ExpectRowsOneToCount()
     {
         T& table = Table<T>();
         const size_t count = table.Count();

@@ -64,9 +64,11 @@ TEST(CodePages, UnmappableAndInvalidInputIsReplacedAndReported)
     const Platform::Converted cyrillic = Platform::WideToMultiByte(1252, u"a\x0416z");
     EXPECT_TRUE(cyrillic.lossy);
     EXPECT_EQ(cyrillic.text, "a?z");
-    const Platform::ConvertedWide broken = Platform::MultiByteToWide(65001, "a\xFF" "b");
+    const Platform::ConvertedWide broken = Platform::MultiByteToWide(65001, "a\xFF"
+                                                                            "b");
     EXPECT_TRUE(broken.lossy);
-    EXPECT_EQ(broken.text, u"a\xFFFD" u"b");
+    EXPECT_EQ(broken.text, u"a\xFFFD"
+                           u"b");
     const Platform::ConvertedWide truncated = Platform::MultiByteToWide(949, "a\xB0");
     EXPECT_TRUE(truncated.lossy);
     EXPECT_FALSE(Platform::MultiByteToWide(4242, "x").ok);
