@@ -6,8 +6,7 @@ namespace Tarn
 
 // The instance registers itself while its base part is built, before T's own members exist,
 // and unregisters when destroyed. A second live instance simply takes the place of the first.
-template <typename T>
-class Singleton
+template <typename T> class Singleton
 {
 public:
     static T* GetInstance() { return static_cast<T*>(instance_); }

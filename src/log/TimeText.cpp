@@ -41,8 +41,8 @@ std::string DateTimeText()
 {
     const Platform::LocalTime t = Platform::GetLocalTime();
     char text[256];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
     return text;
 }
 
@@ -68,12 +68,15 @@ int64_t ParseDateTime(const std::string& text)
     try
     {
         const boost::gregorian::date date = boost::gregorian::from_simple_string(text.substr(0, blank));
-        const boost::posix_time::time_duration time = boost::posix_time::duration_from_string(text.substr(blank + 1));
-        if (date.is_special() || time.is_special() || time.is_negative() || time >= boost::posix_time::hours(24))
+        const boost::posix_time::time_duration time =
+            boost::posix_time::duration_from_string(text.substr(blank + 1));
+        if (date.is_special() || time.is_special() || time.is_negative() ||
+            time >= boost::posix_time::hours(24))
         {
             return -1;
         }
-        return Platform::LocalTimeToCalendar(FromTm(boost::posix_time::to_tm(boost::posix_time::ptime(date, time))));
+        return Platform::LocalTimeToCalendar(
+            FromTm(boost::posix_time::to_tm(boost::posix_time::ptime(date, time))));
     }
     catch (const std::exception&)
     {

@@ -36,19 +36,19 @@ public:
     // Every attribute as (name, raw value), in the order written.
     std::vector<std::pair<std::string_view, std::string_view>> All() const;
     // Calls visit(name, raw value) for each attribute in the order written, without collecting them.
-    template <typename Visit>
-    void ForEach(Visit visit) const
+    template <typename Visit> void ForEach(Visit visit) const
     {
-        Walk([&](std::string_view name, const AttributeSpan& span) {
-            visit(name, tag_.substr(span.valueBegin, span.valueEnd - span.valueBegin));
-            return false;
-        });
+        Walk(
+            [&](std::string_view name, const AttributeSpan& span)
+            {
+                visit(name, tag_.substr(span.valueBegin, span.valueEnd - span.valueBegin));
+                return false;
+            });
     }
 
 private:
     // Calls visit(name, span) for each attribute in order until it returns true.
-    template <typename Visit>
-    AttributeSpan Walk(Visit visit) const
+    template <typename Visit> AttributeSpan Walk(Visit visit) const
     {
         AttributeSpan span;
         std::string_view name;

@@ -19,7 +19,8 @@ bool ElementIndex::Reserve(uint64_t count)
     const uint32_t partial = capacity_ % SEGMENT_SIZE;
     if (partial != 0)
     {
-        const uint32_t size = static_cast<uint32_t>(std::min<uint64_t>(SEGMENT_SIZE, count - (capacity_ - partial)));
+        const uint32_t size =
+            static_cast<uint32_t>(std::min<uint64_t>(SEGMENT_SIZE, count - (capacity_ - partial)));
         auto grown = std::make_unique_for_overwrite<ElementRecord[]>(size);
         std::memcpy(grown.get(), segments_.back().get(), partial * sizeof(ElementRecord));
         segments_.back() = std::move(grown);

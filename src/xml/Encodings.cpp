@@ -23,6 +23,7 @@ struct EncodingEntry
 };
 
 // The 365 encoding names (lower case, sorted) and their code pages.
+// clang-format off
 constexpr EncodingEntry ENCODING_TABLE[] = {
     {"_iso-2022-jp", 50221}, {"_iso-2022-jp$sio", 50222}, {"ansi_x3.4-1968", 20127},
     {"ansi_x3.4-1986", 20127}, {"arabic", 28596}, {"ascii", 20127}, {"asmo-708", 708}, {"big5", 950},
@@ -108,6 +109,7 @@ constexpr EncodingEntry ENCODING_TABLE[] = {
     {"x-unicode-2-0-utf-7", 65000}, {"x-unicode-2-0-utf-8", 65001}, {"x-x-big5", 950},
     {"x_chinese-eten", 20002},
 };
+// clang-format on
 static_assert(std::size(ENCODING_TABLE) == 365);
 
 constexpr size_t MAX_ENCODING_NAME = 100;
@@ -129,7 +131,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b)
 // The value after "charset" "=" in a meta content such as "text/html; charset=euc-kr".
 std::string CharsetOfContent(std::string_view content)
 {
-    auto isSeparator = [](char c) { return IsXmlWhitespace(static_cast<unsigned char>(c)) || c == ';' || c == ','; };
+    auto isSeparator = [](char c)
+    { return IsXmlWhitespace(static_cast<unsigned char>(c)) || c == ';' || c == ','; };
     std::string_view tokens[3];
     size_t count = 0;
     size_t i = 0;
@@ -171,8 +174,9 @@ int EncodingToCodePage(std::string_view encoding)
     if (encoding.size() >= MAX_ENCODING_NAME)
         return -1;
     const std::string lower = LowerAscii(encoding);
-    const auto found = std::lower_bound(std::begin(ENCODING_TABLE), std::end(ENCODING_TABLE), lower,
-                                        [](const EncodingEntry& e, const std::string& name) { return e.name < name; });
+    const auto found =
+        std::lower_bound(std::begin(ENCODING_TABLE), std::end(ENCODING_TABLE), lower,
+                         [](const EncodingEntry& e, const std::string& name) { return e.name < name; });
     if (found == std::end(ENCODING_TABLE) || found->name != lower)
         return -1;
     return found->codePage;
@@ -228,14 +232,16 @@ Utf8Detection DetectUtf8(const char* bytes, size_t length)
 std::string FindDeclaredEncoding(std::string_view text)
 {
     const LeadBytes& lead = LeadBytes::Ansi();
-    auto attributeOf = [&lead](std::string_view tag, size_t nameStart, const char* name) {
+    auto attributeOf = [&lead](std::string_view tag, size_t nameStart, const char* name)
+    {
         const std::string_view raw = AttributeTokens(tag, lead, nameStart).Value(name, true);
         return DecodeEntities(0, raw.data(), static_cast<int64_t>(raw.size()));
     };
 
     NodeScanner scanner(text, nullptr);
     bool inHtml = false;
-    for (int kind = scanner.Next(); kind != NODE_END_OF_TEXT && kind != NODE_SYNTAX_ERROR; kind = scanner.Next())
+    for (int kind = scanner.Next(); kind != NODE_END_OF_TEXT && kind != NODE_SYNTAX_ERROR;
+         kind = scanner.Next())
     {
         const std::string_view node = scanner.Text();
         const size_t nameStart = kind == NODE_END_TAG || kind == NODE_PROCESSING_INSTRUCTION ? 2 : 1;
@@ -253,7 +259,8 @@ std::string FindDeclaredEncoding(std::string_view text)
             inHtml = true;
             continue;
         }
-        if (EqualsIgnoreCase(name, "meta") && EqualsIgnoreCase(attributeOf(node, 1, "http-equiv"), "Content-Type"))
+        if (EqualsIgnoreCase(name, "meta") &&
+            EqualsIgnoreCase(attributeOf(node, 1, "http-equiv"), "Content-Type"))
         {
             const std::string content = attributeOf(node, 1, "content");
             if (!content.empty())

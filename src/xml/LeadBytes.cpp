@@ -18,12 +18,16 @@ uint8_t MinTrailByteOf(unsigned codePage)
 {
     switch (codePage)
     {
-    case 949: return 0x41;
+    case 949:
+        return 0x41;
     case 932:
     case 936:
-    case 950: return 0x40;
-    case 1361: return 0x31;
-    default: return 0;
+    case 950:
+        return 0x40;
+    case 1361:
+        return 0x31;
+    default:
+        return 0;
     }
 }
 

@@ -38,9 +38,12 @@ int NodeScanner::Next()
     const unsigned char c = static_cast<unsigned char>(text_[next_ + 1]);
     switch (c)
     {
-    case '!': return ScanExclamation(next_);
-    case '/': return ScanEndTag(next_);
-    case '?': return ScanInstruction(next_);
+    case '!':
+        return ScanExclamation(next_);
+    case '/':
+        return ScanEndTag(next_);
+    case '?':
+        return ScanInstruction(next_);
     default:
         if (IsNameStart(c))
             return ScanStartTag(next_);
@@ -129,7 +132,8 @@ int NodeScanner::SyntaxError(const char* keyword, size_t at)
 int NodeScanner::Unterminated(const char* type)
 {
     if (report_)
-        AddResultRecord(*report_, "unterminated_tag_syntax", {{"type", type}, {"offset", static_cast<int64_t>(start_)}});
+        AddResultRecord(*report_, "unterminated_tag_syntax",
+                        {{"type", type}, {"offset", static_cast<int64_t>(start_)}});
     return Finish(NODE_SYNTAX_ERROR, text_.size());
 }
 
@@ -165,7 +169,8 @@ int NodeScanner::ScanStartTag(size_t from)
             // "/>" ends an empty-element tag unless the "/" closes an unquoted value.
             const bool slash = s[i - 1] == '/' && i - 1 > from + 1;
             const int kind = Finish(NODE_ELEMENT, i + 1);
-            emptyElement_ = slash && !(inUnquotedValue && !IsWhitespaceOrQuote(static_cast<unsigned char>(s[i - 2])));
+            emptyElement_ =
+                slash && !(inUnquotedValue && !IsWhitespaceOrQuote(static_cast<unsigned char>(s[i - 2])));
             return kind;
         }
         if (c == '=' && !inUnquotedValue)
@@ -213,10 +218,14 @@ int NodeScanner::ScanExclamation(size_t from)
         return Unterminated("tag");
     switch (text_[from + 2])
     {
-    case '-': return ScanComment(from);
-    case '[': return ScanCData(from);
-    case 'D': return ScanDoctype(from);
-    default: return SyntaxError("exclamation_tag_syntax", from + 2);
+    case '-':
+        return ScanComment(from);
+    case '[':
+        return ScanCData(from);
+    case 'D':
+        return ScanDoctype(from);
+    default:
+        return SyntaxError("exclamation_tag_syntax", from + 2);
     }
 }
 

@@ -29,7 +29,10 @@ class RaiseRecorder
 public:
     RaiseRecorder()
     {
-        previous_ = Tarn::SetRaiseObserver([this](const char* name, int a, int b) { raises.push_back({name, a, b}); });
+        previous_ = Tarn::SetRaiseObserver(
+            [this](const char* name, int a, int b) {
+                raises.push_back({name, a, b});
+            });
     }
     ~RaiseRecorder() { Tarn::SetRaiseObserver(previous_); }
     std::vector<Raise> raises;
@@ -110,7 +113,8 @@ TEST(Logger, CallbacksRunInKeyOrderWithLevelCategoryAndMessage)
     logger.RegisterCallback(1, [&](int level, const std::string& category, const char* message)
                             { calls.push_back("1:" + std::to_string(level) + category + message); });
     Tarn::Log(logger, Tarn::LOG_ERROR, "ERROR", "%s Failed [%d]", "Tarn::X::Y", 42);
-    EXPECT_EQ(calls, (std::vector<std::string>{"1:3ERRORTarn::X::Y Failed [42]", "5:3ERRORTarn::X::Y Failed [42]"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"1:3ERRORTarn::X::Y Failed [42]", "5:3ERRORTarn::X::Y Failed [42]"}));
 }
 
 TEST(Logger, CallbackKeysAreCheckedAndEmptyCallbacksRefused)
@@ -191,7 +195,8 @@ TEST(ParseDateTime, ReadsLocalDateAndTimeText)
     EXPECT_EQ(Tarn::ParseDateTime("2026-12-14 09:05:03"),
               Platform::LocalTimeToCalendar({2026, 12, 1, 14, 9, 5, 3, 0}));
     EXPECT_EQ(Tarn::ParseDate("2026-12-14"), Platform::LocalTimeToCalendar({2026, 12, 1, 14, 0, 0, 0, 0}));
-    EXPECT_EQ(Tarn::ParseDate("2026-12-14") + 9 * 3600 + 5 * 60 + 3, Tarn::ParseDateTime("2026-12-14 09:05:03"));
+    EXPECT_EQ(Tarn::ParseDate("2026-12-14") + 9 * 3600 + 5 * 60 + 3,
+              Tarn::ParseDateTime("2026-12-14 09:05:03"));
     for (const char* bad : {"", "yesterday", "2026-13-40 00:00:00", "2026-12-14 25:00:00"})
     {
         EXPECT_EQ(Tarn::ParseDateTime(bad), -1) << bad;

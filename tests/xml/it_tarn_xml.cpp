@@ -72,8 +72,9 @@ TEST(TarnXmlTool, ReportAndDump)
 {
     const Outcome report = RunTool("report lone_end.xml");
     EXPECT_EQ(report.exitCode, 1);
-    EXPECT_EQ(report.output, "<read encoding=\"UTF-8\" length=\"14\"/><converted_to encoding=\"\" length=\"14\"/>"
-                             "<lone_end_tag tagname=\"x\" offset=\"4\"/>\n");
+    EXPECT_EQ(report.output,
+              "<read encoding=\"UTF-8\" length=\"14\"/><converted_to encoding=\"\" length=\"14\"/>"
+              "<lone_end_tag tagname=\"x\" offset=\"4\"/>\n");
 
     const Outcome dump = RunTool("dump class_table.xml");
     EXPECT_EQ(dump.exitCode, 0);

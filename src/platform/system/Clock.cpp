@@ -108,9 +108,7 @@ int64_t RealClock::CounterFrequency() const
 // ManualClock
 // ---------------------------------------------------------------------------------------------
 
-ManualClock::ManualClock(const LocalTime& start) : startCalendarMs_(FieldsToNaiveMs(start))
-{
-}
+ManualClock::ManualClock(const LocalTime& start) : startCalendarMs_(FieldsToNaiveMs(start)) {}
 
 void ManualClock::SetLocalTime(const LocalTime& t)
 {
