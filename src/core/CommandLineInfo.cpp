@@ -32,7 +32,9 @@ std::vector<std::string> SplitTokens(const std::string& text)
         else if (IsBlank(c) && !quoted)
         {
             if (!token.empty())
+            {
                 tokens.push_back(std::move(token));
+            }
             token.clear();
         }
         else
@@ -41,7 +43,9 @@ std::vector<std::string> SplitTokens(const std::string& text)
         }
     }
     if (!token.empty())
+    {
         tokens.push_back(std::move(token));
+    }
     return tokens;
 }
 
@@ -58,7 +62,9 @@ CommandLineInfo CommandLineInfo::FromTokens(const std::vector<std::string>& toke
     for (const std::string& token : tokens)
     {
         if (token.empty() || token.front() != '/')
+        {
             continue;
+        }
         auto [key, value] = SplitFirst(token, ":");
         info.values_[ToLower(key.substr(1))] = std::move(value);
     }
@@ -68,7 +74,9 @@ CommandLineInfo CommandLineInfo::FromTokens(const std::vector<std::string>& toke
 bool CommandLineInfo::HasKey(const std::string& key) const
 {
     if (values_.contains(ToLower(key)))
+    {
         return true;
+    }
     LogError("%s Find Failed. Key[%s]", "Tarn::CommandLineInfo::HasKey", key.c_str());
     return false;
 }

@@ -173,7 +173,9 @@ int InstallCrashFilter()
                    []
                    {
                        if (const CrashLogSetup setup = g_crashLogSetup.load())
+                       {
                            setup();
+                       }
                    });
     return installed ? 1 : 0;
 }

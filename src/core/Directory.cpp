@@ -28,17 +28,23 @@ bool HasWildcard(const std::string& path)
 std::optional<bool> FirstEntryIsFolder(const std::string& path)
 {
     if (path.empty())
+    {
         return std::nullopt;
+    }
     if (HasWildcard(path))
     {
         const auto entries = Platform::FindEntries(path);
         if (entries.empty())
+        {
             return std::nullopt;
+        }
         return entries.front().isDirectory;
     }
     Platform::FileStatus status;
     if (!Platform::GetFileStatus(path, status))
+    {
         return std::nullopt;
+    }
     return status.isDirectory;
 }
 
@@ -84,12 +90,18 @@ std::optional<std::string> Resolved(const std::string& path)
     for (size_t i = 0; i < normalised.size(); ++i)
     {
         if (Platform::IsLeadByte(static_cast<unsigned char>(normalised[i])))
+        {
             ++i;
+        }
         else if (normalised[i] == '/')
+        {
             normalised[i] = '\\';
+        }
     }
     if (!normalised.empty() && normalised.front() == '\\')
+    {
         return Platform::CanonicalizePath(normalised);
+    }
     return AgainstCurrentFolder(normalised);
 }
 
@@ -98,7 +110,9 @@ std::optional<std::string> Resolved(const std::string& path)
 std::string PathCanonicalizeA(const std::string& path)
 {
     if (path.empty() || path.front() != '.')
+    {
         return path;
+    }
     const std::optional<std::string> canonical = AgainstCurrentFolder(path);
     if (!canonical)
     {
@@ -111,10 +125,14 @@ std::string PathCanonicalizeA(const std::string& path)
 bool CreateDirectoryA(const std::string& path)
 {
     if (path.empty())
+    {
         return LogCreateFailure(ENOENT, path);
+    }
     const std::string full = PathCanonicalizeA(path);
     if (full.empty())
+    {
         return false;
+    }
 
     std::string accumulated;
     bool first = true;
@@ -122,15 +140,21 @@ bool CreateDirectoryA(const std::string& path)
     {
         accumulated = first ? component : accumulated + "\\" + component;
         first = false;
-        if (accumulated.empty()) // the root of an absolute path
+        if (accumulated.empty())
+        { // the root of an absolute path
             continue;
+        }
         const int result = Platform::MakeDirectory(accumulated);
         if (result != 0 && result != Platform::ERROR_ALREADY_EXISTS_CODE)
+        {
             return LogCreateFailure(result, path);
+        }
     }
     // An existing file of that name also reports "already exists"; it is not the folder asked for.
     if (!Exists(full))
+    {
         return LogCreateFailure(Platform::ERROR_ALREADY_EXISTS_CODE, path);
+    }
     return true;
 }
 
@@ -148,7 +172,9 @@ bool FileExists(const std::string& path)
 bool IsRoot(const std::string& path)
 {
     if (path.empty())
+    {
         return false;
+    }
     const std::optional<std::string> resolved = Resolved(path);
     const bool textualRoot =
         resolved && !resolved->empty() && resolved->find_first_not_of('\\') == std::string::npos;
@@ -165,7 +191,9 @@ bool Delete(const std::string& path)
     // The folder checked above is the one deleted: no ".." left for the OS to resolve through links.
     const std::optional<std::string> full = Resolved(path);
     if (!full)
+    {
         return LogCanonicalizeFailure(Platform::LastErrorNumber());
+    }
     return Platform::DeleteTree(*full);
 }
 

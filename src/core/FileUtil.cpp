@@ -16,18 +16,26 @@ namespace
 void LogStatFailure(int error, const std::string& path)
 {
     if (error == ENOENT)
+    {
         LogError("File %s not found.", path.c_str());
+    }
     else if (error == EINVAL)
+    {
         LogError("Invalid parameter to _stat.");
+    }
     else
+    {
         LogError("Unexpected error in _stat.");
+    }
 }
 
 template <typename Field> bool GetTime(const std::string& path, int64_t& time, Field field)
 {
     FileStatus status;
     if (!Stat(path, status))
+    {
         return false;
+    }
     time = status.*field;
     return true;
 }
@@ -41,7 +49,9 @@ bool TransferAll(const std::string& pattern, const std::string& sourceFolder, co
     for (const std::string& name : names)
     {
         if (!transfer(targetFolder + name, sourceFolder + name))
+        {
             return false;
+        }
     }
     return true;
 }
@@ -52,14 +62,18 @@ std::FILE* Open(const std::string& path)
 {
     std::FILE* stream = Platform::OpenFile(path, "at");
     if (stream == nullptr)
+    {
         LogInfo("%s [fp == NULL].", "Tarn::FileUtil::Open");
+    }
     return stream;
 }
 
 bool Close(std::FILE*& stream)
 {
     if (stream == nullptr)
+    {
         return false;
+    }
     std::fclose(stream);
     stream = nullptr;
     return true;
@@ -73,7 +87,9 @@ bool Exists(const std::string& path)
 bool Stat(const std::string& path, FileStatus& status)
 {
     if (Platform::GetFileStatus(path, status))
+    {
         return true;
+    }
     LogStatFailure(Platform::LastErrorNumber(), path);
     return false;
 }
@@ -118,7 +134,9 @@ void List(std::vector<std::string>& names, const std::string& pattern)
     for (const Platform::DirEntry& entry : Platform::FindEntries(pattern))
     {
         if (!entry.isDirectory)
+        {
             names.push_back(entry.name);
+        }
     }
 }
 

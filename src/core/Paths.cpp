@@ -43,7 +43,9 @@ std::string StripFolderAndExtension(const std::string& path, const std::string& 
     std::string name = FileNameOf(path, separators);
     const auto dot = name.rfind('.');
     if (dot != std::string::npos)
+    {
         name.erase(dot);
+    }
     return name;
 }
 

@@ -21,7 +21,9 @@ std::string FormatToBuffer(const char* format, va_list args)
 {
     char buffer[kTextBufferSize] = {};
     if (format != nullptr)
+    {
         std::vsnprintf(buffer, sizeof buffer, format, args);
+    }
     return buffer;
 }
 
@@ -45,7 +47,9 @@ Profiler::~Profiler()
 double Profiler::Elapsed() const
 {
     if (frequency_ <= 0)
+    {
         return 0.0;
+    }
     const long double ticks = static_cast<long double>(Platform::QueryCounter() - start_);
     return static_cast<double>(std::max(ticks / frequency_ * 1000.0L, 0.0L));
 }
@@ -54,7 +58,9 @@ bool Profiler::Report(const char* format, ...)
 {
     const double elapsed = Elapsed();
     if (elapsed < threshold_)
+    {
         return false;
+    }
     va_list args;
     va_start(args, format);
     const std::string text = FormatToBuffer(format, args);

@@ -10,6 +10,8 @@ template <typename T> class Singleton
 {
 public:
     static T* GetInstance() { return static_cast<T*>(instance_); }
+    Singleton(const Singleton&) = delete;
+    Singleton& operator=(const Singleton&) = delete;
 
 protected:
     Singleton() { instance_ = this; }
@@ -22,8 +24,6 @@ protected:
             instance_ = nullptr;
         }
     }
-    Singleton(const Singleton&) = delete;
-    Singleton& operator=(const Singleton&) = delete;
 
 private:
     // Stored as the base: the cast to T is only valid once T is fully built.

@@ -17,7 +17,9 @@ namespace
 std::pair<std::string, std::string> SplitAt(const std::string& text, std::string::size_type pos)
 {
     if (pos == std::string::npos)
+    {
         return {text, std::string()};
+    }
     return {text.substr(0, pos), text.substr(pos + 1)};
 }
 
@@ -30,9 +32,13 @@ template <typename Map> std::string MapBytes(const std::string& text, Map map)
     {
         const auto byte = static_cast<unsigned char>(result[i]);
         if (Platform::IsLeadByte(byte))
+        {
             ++i;
+        }
         else
+        {
             result[i] = static_cast<char>(map(byte));
+        }
     }
     return result;
 }
@@ -63,7 +69,9 @@ int ToInt(const std::string& text, int fallback)
     char* end = nullptr;
     const long long value = std::strtoll(begin, &end, 10);
     if (end == begin)
+    {
         return fallback;
+    }
     // Out-of-range numbers saturate instead of wrapping around.
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
@@ -131,7 +139,9 @@ int EraseLast(std::string& text, char character)
 {
     const auto pos = text.rfind(character);
     if (pos == std::string::npos)
+    {
         return -1;
+    }
     text.erase(pos, 1);
     return static_cast<int>(pos);
 }
@@ -146,9 +156,13 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name)
 void SplitEvery(const std::string& text, size_t length, std::vector<std::string>& pieces)
 {
     if (length == 0)
+    {
         length = std::max<size_t>(text.size(), 1);
+    }
     for (size_t start = 0; start < text.size(); start += length)
+    {
         pieces.push_back(text.substr(start, length));
+    }
 }
 
 std::string ToUpper(const std::string& text)
@@ -164,9 +178,13 @@ std::string ToLower(const std::string& text)
 void ReplaceAll(std::string& text, const std::string& what, const std::string& with)
 {
     if (what.empty())
+    {
         return;
+    }
     for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + with.size()))
+    {
         text.replace(pos, what.size(), with);
+    }
 }
 
 std::string Replaced(const std::string& text, const std::string& what, const std::string& with)
@@ -180,7 +198,9 @@ std::string Join(const std::vector<std::string>& parts, const std::string& separ
 {
     std::string joined;
     for (size_t i = 0; i < parts.size(); ++i)
+    {
         joined += (i == 0 ? std::string() : separator) + parts[i];
+    }
     return joined;
 }
 
@@ -207,7 +227,9 @@ bool WildcardMatch(const std::string& text, const std::string& pattern)
         if (pi < p.size() && p[pi] == '*')
         {
             if (++pi == p.size())
+            {
                 return true;
+            }
             starPattern = pi;
             starText = ti + 1;
         }
@@ -227,7 +249,9 @@ bool WildcardMatch(const std::string& text, const std::string& pattern)
         }
     }
     while (pi < p.size() && p[pi] == '*')
+    {
         ++pi;
+    }
     return pi == p.size();
 }
 

@@ -75,12 +75,16 @@ bool DataLoader::Reload()
             Tarn::LogError("Failed. [%s] Reload kept the tables running",
                            ReadableTypeName(typeid(*entry.loader)).c_str());
             for (const Entry& loaded : entries_)
+            {
                 loaded.loader->DiscardAside();
+            }
             return false;
         }
     }
     for (const Entry& entry : entries_)
+    {
         entry.loader->CommitAside();
+    }
     CheckTables(*this);
     return true;
 }
@@ -89,7 +93,9 @@ std::vector<Loader*> DataLoader::Loaders() const
 {
     std::vector<Loader*> loaders;
     for (const Entry& entry : entries_)
+    {
         loaders.push_back(entry.loader);
+    }
     return loaders;
 }
 

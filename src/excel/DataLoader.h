@@ -35,7 +35,9 @@ public:
         for (const Entry& entry : entries_)
         {
             if (typeid(*entry.loader) == typeid(T))
+            {
                 return static_cast<T*>(entry.loader);
+            }
         }
         return nullptr;
     }
@@ -57,7 +59,9 @@ private:
         bool operator()(const Entry& a, const Entry& b) const
         {
             if (a.rank != b.rank)
+            {
                 return a.rank < b.rank;
+            }
             return std::less<Loader*>()(a.loader, b.loader);
         }
     };

@@ -33,7 +33,9 @@ std::optional<size_t> ParseOffset(const std::string& text)
     size_t offset = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), offset);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    {
         return std::nullopt;
+    }
     return offset;
 }
 
@@ -53,7 +55,9 @@ std::string DescribeOpenFailure(const Tarn::XMLDocument& document, const std::st
     {
         const std::optional<size_t> at = ParseOffset(offset);
         if (!offsetLineColumns || !at || *at > text.size())
+        {
             return offset;
+        }
         return offset + " (" + Tarn::LineColumn(text, *at) + ")";
     };
     const std::string& report = document.GetResult();
@@ -63,9 +67,13 @@ std::string DescribeOpenFailure(const Tarn::XMLDocument& document, const std::st
         const uint32_t r = records.GetCurrent();
         const std::string_view keyword = records.GetTagName(r);
         if (keyword == "file_error")
+        {
             return path + ": " + records.GetAttribute(r, "msg");
+        }
         if (loadKeywords.count(keyword))
+        {
             continue;
+        }
         const Tarn::ElementRecord& record = *records.GetRecord(r);
         const std::string alone = report.substr(record.start, record.length);
         const std::string description = Tarn::XMLDocument::DescribeReport(alone, formatOffset);
@@ -85,25 +93,37 @@ LoadLoss FindLoss(const Tarn::XMLDocument& document)
     {
         const std::optional<size_t> at = ParseOffset(text);
         if (at && (!loss.offset || *at < *loss.offset))
+        {
             loss.offset = at;
+        }
     };
     while (records.FindElement(nullptr))
     {
         const uint32_t r = records.GetCurrent();
         const std::string_view keyword = records.GetTagName(r);
         if (keyword == "read")
+        {
             encoding = records.GetAttribute(r, "encoding");
+        }
         else if (keyword == "conversion_loss")
+        {
             lost = "converting " + encoding + " to code page " + std::to_string(Platform::GetAnsiCodePage());
+        }
         else if (keyword == "nulls_removed")
+        {
             removed = records.GetAttribute(r, "count") + " NUL characters removed";
+        }
         else
+        {
             continue;
+        }
         noteOffset(records.GetAttribute(r, "offset"));
     }
     loss.what = lost.empty() ? removed : removed.empty() ? lost : lost + "; " + removed;
     if (loss.what.empty())
+    {
         loss.offset.reset();
+    }
     return loss;
 }
 
@@ -111,7 +131,9 @@ std::string DescribeLoss(const Tarn::XMLDocument& document, const std::string& p
 {
     const LoadLoss loss = FindLoss(document);
     if (loss.what.empty())
+    {
         return "";
+    }
     const std::string place =
         loss.offset ? Place(path, document.GetText(), std::to_string(*loss.offset)) : path;
     return "Path(" + place + ") " + loss.what;

@@ -26,7 +26,9 @@ template <typename Table> std::vector<int> MissingKeys(const Table& table, size_
     for (int key = 1; key <= static_cast<int>(count); ++key)
     {
         if (!table.Has(key))
+        {
             missing.push_back(key);
+        }
     }
     return missing;
 }
@@ -37,7 +39,9 @@ void AddMissing(std::vector<MissingRows>& found, const Table& table, size_t coun
 {
     std::vector<int> keys = MissingKeys(table, count);
     if (!keys.empty())
+    {
         found.push_back({Table::Path(), std::move(keys), std::move(why), needingPath});
+    }
 }
 
 std::string RowsOneTo(size_t count)
@@ -49,23 +53,35 @@ void WarnOfMissingRows(const MissingRows& rows)
 {
     std::string keys;
     for (size_t i = 0; i < rows.keys.size() && i < LISTED_KEYS; ++i)
+    {
         keys += (i == 0 ? "" : ", ") + std::to_string(rows.keys[i]);
+    }
     if (rows.keys.size() > LISTED_KEYS)
+    {
         keys += ", ... (" + std::to_string(rows.keys.size()) + " in all)";
+    }
     const std::string message =
         "Rows missing. Path(" + std::string(rows.path) + ") Index " + keys + " (" + rows.why + ")";
     if (std::string_view(rows.path) == ImageTable::path)
+    {
         ImageLoader::Warn(message);
+    }
     else if (std::string_view(rows.path) == TribeTable::path)
+    {
         TribeLoader::Warn(message);
+    }
     else
+    {
         ClassLoader::Warn(message);
+    }
 }
 
 void WarnOfReversedRanges(const std::vector<ReversedRange>& reversed)
 {
     if (reversed.empty())
+    {
         return;
+    }
     const ReversedRange& first = reversed.front();
     const std::string stat = first.stat;
     ClassLoader::Warn("Reversed ranges. Path(" + std::string(ClassTable::path) + ") Index " +
@@ -83,15 +99,21 @@ std::vector<MissingRows> FindMissingRows(const DataLoader& registry)
     const ClassLoader* classes = registry.Find<ClassLoader>();
     std::vector<MissingRows> found;
     if (images)
+    {
         AddMissing(found, *images, images->Count(),
                    "cards are drawn from rows " + RowsOneTo(images->Count()));
+    }
     if (tribes && classes)
+    {
         AddMissing(found, *tribes, classes->Count(),
                    "every class row " + RowsOneTo(classes->Count()) + " needs a tribe row of the same Index",
                    ClassTable::path);
+    }
     if (classes)
+    {
         AddMissing(found, *classes, classes->Count(),
                    "classes are drawn from rows " + RowsOneTo(classes->Count()));
+    }
     return found;
 }
 
@@ -120,7 +142,9 @@ std::vector<ReversedRange> FindReversedRanges(const ClassLoader& classes)
         for (const Range& range : ranges)
         {
             if (row.*range.min > row.*range.max)
+            {
                 reversed.push_back({index, range.stat, row.*range.min, row.*range.max});
+            }
         }
     }
     return reversed;
@@ -129,9 +153,13 @@ std::vector<ReversedRange> FindReversedRanges(const ClassLoader& classes)
 void CheckTables(DataLoader& registry)
 {
     for (const MissingRows& rows : FindMissingRows(registry))
+    {
         WarnOfMissingRows(rows);
+    }
     if (const ClassLoader* classes = registry.Find<ClassLoader>())
+    {
         WarnOfReversedRanges(FindReversedRanges(*classes));
+    }
 }
 
 } // namespace TarnExcel

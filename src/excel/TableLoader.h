@@ -70,7 +70,9 @@ template <typename Record, typename Traits> bool TableLoader<Record, Traits>::Lo
 {
     std::map<int, Record> rows;
     if (!LoadRows(rows))
+    {
         return false;
+    }
     records_ = std::move(rows);
     return true;
 }
@@ -79,7 +81,9 @@ template <typename Record, typename Traits> bool TableLoader<Record, Traits>::Lo
 {
     aside_.emplace();
     if (LoadRows(*aside_))
+    {
         return true;
+    }
     aside_.reset();
     return false;
 }
@@ -87,7 +91,9 @@ template <typename Record, typename Traits> bool TableLoader<Record, Traits>::Lo
 template <typename Record, typename Traits> void TableLoader<Record, Traits>::CommitAside()
 {
     if (aside_)
+    {
         records_ = std::move(*aside_);
+    }
     aside_.reset();
 }
 
@@ -111,7 +117,9 @@ bool TableLoader<Record, Traits>::LoadRows(std::map<int, Record>& rows)
     }
     const std::string loss = DescribeLoss(reader.GetDocument(), Traits::path);
     if (!loss.empty())
+    {
         Tarn::LogAlarm("%s, Characters lost. %s", Traits::operation, loss.c_str());
+    }
     if (!reader.Execute(Traits::listPath))
     {
         Tarn::LogError("%s, Execute() Failed. %s", Traits::operation, Traits::listPath);
@@ -124,7 +132,9 @@ bool TableLoader<Record, Traits>::LoadRows(std::map<int, Record>& rows)
     }
     Record row{};
     if (!Bind(reader, row))
+    {
         return false;
+    }
     ReadRows(reader, row, rows);
     if (Traits::mustHaveRows && rows.empty())
     {
@@ -158,7 +168,9 @@ void TableLoader<Record, Traits>::ReadRows(Tarn::XMLReader& reader, const Record
     // A repeated Index keeps its first row; rows mostly come in rising Index order, which the
     // hint at the end makes cheap to insert.
     while (reader.Next())
+    {
         rows.try_emplace(rows.end(), row.Index, row);
+    }
 }
 
 } // namespace TarnExcel

@@ -61,7 +61,9 @@ std::string Shown(const std::string& gamePath)
     std::string shown =
         gamePath.starts_with(".\\") || gamePath.starts_with("./") ? gamePath.substr(2) : gamePath;
     for (char& c : shown)
+    {
         c = c == '\\' ? '/' : c;
+    }
     return Platform::AnsiToUtf8(shown);
 }
 
@@ -76,7 +78,9 @@ public:
             [this](int level, const std::string&, const char* message)
             {
                 if (level != Tarn::LOG_ERROR)
+                {
                     return;
+                }
                 std::lock_guard<std::mutex> hold(lock_);
                 lines_.emplace_back(message);
             });
@@ -90,7 +94,9 @@ public:
     {
         std::lock_guard<std::mutex> hold(lock_);
         if (lines_.empty())
+        {
             return "cannot be read";
+        }
         const std::string& line = lines_.back();
         const size_t cut = line.find_first_of(",.");
         const bool operation =
@@ -122,7 +128,9 @@ ElementPlaces PlacesOf(const Tarn::XMLDocument& doc, uint32_t element)
     const Tarn::ElementRecord* record = doc.GetRecord(element);
     ElementPlaces places;
     if (record == nullptr || record->start >= text.size())
+    {
         return places;
+    }
     places.element = record->start;
     const std::string_view tag = std::string_view(text).substr(record->start, record->StartTagLength());
     Tarn::AttributeTokens(tag, Tarn::LeadBytes::Ansi())
@@ -138,7 +146,9 @@ std::map<std::string, std::string, std::less<>> RawAttributes(const Tarn::XMLDoc
     const Tarn::ElementRecord* record = doc.GetRecord(element);
     std::map<std::string, std::string, std::less<>> values;
     if (record == nullptr || record->start >= text.size())
+    {
         return values;
+    }
     const std::string_view tag = std::string_view(text).substr(record->start, record->StartTagLength());
     Tarn::AttributeTokens(tag, Tarn::LeadBytes::Ansi())
         .ForEach([&](std::string_view name, std::string_view value)
@@ -152,7 +162,9 @@ std::vector<uint32_t> Children(const Tarn::XMLDocument& doc, uint32_t element)
     std::vector<uint32_t> children;
     const Tarn::ElementRecord* record = doc.GetRecord(element);
     for (uint32_t child = record ? record->firstChild : 0; child != 0; child = doc.GetRecord(child)->next)
+    {
         children.push_back(child);
+    }
     return children;
 }
 
@@ -165,11 +177,15 @@ uint32_t RootElement(const Tarn::XMLDocument& doc)
 std::optional<int> WholeNumber(std::string_view text)
 {
     if (text.starts_with('+'))
+    {
         text.remove_prefix(1);
+    }
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    {
         return std::nullopt;
+    }
     return value;
 }
 
@@ -300,18 +316,24 @@ void Checker::CheckEncoding(const Tarn::XMLDocument& doc, const std::string& pat
         const Tarn::Utf8Detection utf8 = Tarn::DetectUtf8(bytes.data(), bytes.size());
         const bool declaredUtf8 = codePage == int(Platform::CP_UTF8_CODEPAGE);
         if (declaredUtf8 && !utf8.valid)
+        {
             report_.problems.push_back(
                 {Shown(path), place, true,
                  "declared " + declared + ", but the bytes are not UTF-8 (saved in another encoding?)"});
+        }
         else if (!declaredUtf8 && codePage > 0 && utf8.valid && utf8.multiByteSequences > 0)
+        {
             report_.problems.push_back({Shown(path), place, true,
                                         "declared " + declared + ", but the bytes are UTF-8 (" +
                                             std::to_string(utf8.multiByteSequences) +
                                             " multi-byte characters): the texts read wrong"});
+        }
     }
     const TarnExcel::LoadLoss loss = TarnExcel::FindLoss(doc);
     if (!loss.what.empty())
+    {
         Add(path, doc.GetText(), loss.offset.value_or(0), false, "characters lost: " + loss.what);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -324,12 +346,16 @@ template <typename Loader> void Checker::CheckTable(Loader& loader, bool statsNo
     TableRows& rows = tables_[path];
     Tarn::XMLReader reader;
     if (!Open(reader, path))
+    {
         return;
+    }
     {
         ErrorLines errors;
         rows.loaded = loader.Load();
         if (!rows.loaded)
+        {
             AddWhole(path, true, errors.Last());
+        }
     }
     const Tarn::XMLDocument& doc = reader.GetDocument();
     texts_[path] = doc.GetText();
@@ -337,7 +363,9 @@ template <typename Loader> void Checker::CheckTable(Loader& loader, bool statsNo
     for (const auto& field : Loader::TableTraits::fields)
     {
         if (std::holds_alternative<int Loader::TableRecord::*>(field.member))
+        {
             numbers.insert(field.name);
+        }
     }
     CheckRows(doc, path, numbers, statsNonNegative, rows);
 }
@@ -352,19 +380,27 @@ void Checker::CheckRows(const Tarn::XMLDocument& doc, const char* path, const st
     for (const uint32_t row : Children(doc, root))
     {
         if (doc.GetTagName(row) != "Data")
+        {
             continue;
+        }
         const auto values = RawAttributes(doc, row);
         const ElementPlaces places = PlacesOf(doc, row);
         for (const auto& [name, value] : values)
         {
             if (!numbers.count(name))
+            {
                 continue;
+            }
             const std::optional<int> number = WholeNumber(value);
             if (!number)
+            {
                 Add(path, text, places.Of(name), true,
                     name + " \"" + Platform::AnsiToUtf8(value) + "\" is not a whole number");
+            }
             else if (statsNonNegative && name != "Index" && *number < 0)
+            {
                 Add(path, text, places.Of(name), true, name + " " + value + " is negative");
+            }
         }
         const auto index = values.find("Index");
         if (index == values.end())
@@ -374,12 +410,16 @@ void Checker::CheckRows(const Tarn::XMLDocument& doc, const char* path, const st
         }
         const std::optional<int> key = WholeNumber(index->second);
         if (!key)
+        {
             continue;
+        }
         const auto [first, added] = rows.rows.emplace(*key, places);
         if (!added)
+        {
             Add(path, text, places.element, true,
                 "Index " + std::to_string(*key) + " repeats the row at " +
                     Tarn::LineColumn(text, first->second.element) + " (the game keeps the first)");
+        }
     }
 }
 
@@ -390,7 +430,9 @@ void Checker::CheckAcrossTables()
          {TarnExcel::ImageTable::path, TarnExcel::TribeTable::path, TarnExcel::ClassTable::path})
     {
         if (!tables_[path].loaded)
+        {
             return;
+        }
     }
     for (const TarnExcel::MissingRows& missing : TarnExcel::FindMissingRows(registry_))
     {
@@ -432,7 +474,9 @@ const Picture& Checker::Read(const std::string& path)
     filesRead_.insert(path);
     const auto known = pictures_.find(path);
     if (known != pictures_.end())
+    {
         return known->second;
+    }
     Picture& picture = pictures_[path];
     std::error_code error;
     if (!std::filesystem::exists(Platform::ToOsPath(path), error))
@@ -453,13 +497,17 @@ void Checker::CheckPictures()
 {
     const char* path = TarnExcel::ImageTable::path;
     if (!tables_[path].loaded)
+    {
         return;
+    }
     const std::string folder = Tarn::FolderOf(SettingMode::CARD_SPRITE_FILE, "\\");
     for (const auto& [index, row] : images_.Records())
     {
         const Picture& picture = Read(folder + row.Name);
         if (picture.read)
+        {
             continue;
+        }
         const auto places = tables_[path].rows.find(index);
         Add(path, texts_[path], places != tables_[path].rows.end() ? places->second.Of("Name") : 0, true,
             "picture " + Shown(folder + row.Name) + " cannot be read: " + picture.why);
@@ -470,7 +518,9 @@ void Checker::CheckSpriteFile(const std::string& path, bool animation)
 {
     Tarn::XMLReader reader;
     if (!Open(reader, path))
+    {
         return;
+    }
     const Tarn::XMLDocument& doc = reader.GetDocument();
     // Where each layer and each of its frames is written; Layer carries over as the reader reads.
     std::map<int32_t, size_t> layerPlaces;
@@ -481,15 +531,21 @@ void Checker::CheckSpriteFile(const std::string& path, bool animation)
     for (const uint32_t element : Children(doc, RootElement(doc)))
     {
         if (doc.GetTagName(element) != layerElement)
+        {
             continue;
+        }
         const auto values = RawAttributes(doc, element);
         if (const auto number = values.find("Layer"); number != values.end())
+        {
             layer = WholeNumber(number->second).value_or(layer);
+        }
         layerPlaces.emplace(layer, doc.GetRecord(element)->start);
         for (const uint32_t frame : Children(doc, element))
         {
             if (doc.GetTagName(frame) == "FrameInfo")
+            {
                 framePlaces[layer].push_back(doc.GetRecord(frame)->start);
+            }
         }
     }
     TarnView::LayerTable layers;
@@ -529,8 +585,10 @@ void Checker::CheckFrames(const std::string& path, const TarnView::LayerTable& l
         {
             // Once per file: the layers after the first that use it add nothing.
             if (unreadable.insert(textures[size_t(layer)]).second)
+            {
                 Add(path, text, layerAt, true,
                     "texture " + Shown(textures[size_t(layer)]) + " cannot be read: " + picture.why);
+            }
             continue;
         }
         const auto places = framePlaces.find(layer);
@@ -543,15 +601,19 @@ void Checker::CheckFrames(const std::string& path, const TarnView::LayerTable& l
             if (frame.cutLeft < 0 || frame.cutTop < 0 || frame.cutRight > int64_t(picture.width) ||
                 frame.cutBottom > int64_t(picture.height) || frame.cutLeft >= frame.cutRight ||
                 frame.cutTop >= frame.cutBottom)
+            {
                 Add(path, text, at, true,
                     which + " cuts " + std::to_string(frame.cutLeft) + "," + std::to_string(frame.cutTop) +
                         " to " + std::to_string(frame.cutRight) + "," + std::to_string(frame.cutBottom) +
                         ", not inside " + Shown(textures[size_t(layer)]) + " (" +
                         std::to_string(picture.width) + "x" + std::to_string(picture.height) + ")");
+            }
             if (animation && i > 0 && frame.frame <= records[i - 1].frame)
+            {
                 Add(path, text, at, true,
                     "key " + which + " follows key frame " + std::to_string(records[i - 1].frame) +
                         ": key frames must be in order");
+            }
         }
     }
 }
@@ -574,7 +636,9 @@ void Checker::CheckGlyphs()
     }
     const auto& story = StoryLines();
     for (size_t i = 0; i < story.size(); ++i)
+    {
         CheckText(*face, story[i], font, "1:1", "the opening's line " + std::to_string(i + 1));
+    }
     CheckText(*face, OpeningPrompt(), font, "1:1", "the opening's prompt");
     CheckText(*face, SettingTitle(), font, "1:1", "the setting screen's title");
     CheckText(*face, SettingInstruction(), font, "1:1", "the setting screen's instruction");
@@ -585,14 +649,18 @@ void Checker::CheckGlyphs()
     {
         const TableRows& rows = tables_[path];
         if (!rows.loaded)
+        {
             continue;
+        }
         auto name = [&](int index) -> const std::string&
         {
             return std::string_view(path) == TarnExcel::TribeTable::path ? tribes_.Records().at(index).Name
                                                                          : classes_.Records().at(index).Name;
         };
         for (const auto& [index, places] : rows.rows)
+        {
             CheckText(*face, name(index), path, Tarn::LineColumn(texts_[path], places.Of("Name")), "Name");
+        }
     }
 }
 
@@ -607,16 +675,24 @@ void Checker::CheckText(const Platform::FontFace& face, const std::string& ansi,
     for (const char16_t c : wide)
     {
         if (c < 0x20 || !seen.insert(c).second || face.HasGlyph(c))
+        {
             continue;
+        }
         if (lacking++ < LISTED_GLYPHS)
+        {
             listed += (listed.empty() ? "'" : ", '") +
                       Platform::WideToMultiByte(Platform::CP_UTF8_CODEPAGE, std::u16string(1, c)).text +
                       "' (" + CodePointName(c) + ")";
+        }
     }
     if (lacking == 0)
+    {
         return;
+    }
     if (lacking > LISTED_GLYPHS)
+    {
         listed += ", ... (" + std::to_string(lacking) + " in all)";
+    }
     report_.problems.push_back({Shown(path), place, true,
                                 "the font " + std::string(Main::kFontFile) + " has no glyph for " + listed +
                                     " in " + what + ": drawn as nothing"});
@@ -639,7 +715,9 @@ std::string Summary(const ContentReport& report, const std::string& folder)
 {
     size_t errors = 0;
     for (const ContentProblem& problem : report.problems)
+    {
         errors += problem.error ? 1 : 0;
+    }
     const size_t warnings = report.problems.size() - errors;
     auto counted = [](size_t n, const char* what)
     { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); };
@@ -665,7 +743,9 @@ int RunContentCheck(const std::string& folder, std::ostream& out, std::ostream& 
     }
     const ContentReport report = CheckContent();
     for (const ContentProblem& problem : report.problems)
+    {
         out << FormatProblem(problem, prefix) << "\n";
+    }
     std::error_code error;
     const std::string shown = folder.empty() ? std::filesystem::current_path(error).string() : folder;
     out << Summary(report, shown.empty() ? std::string(".") : shown) << "\n";

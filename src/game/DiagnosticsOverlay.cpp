@@ -48,12 +48,18 @@ template <typename T> void DiagnosticsOverlay::KeepLastSecond(std::deque<T>& sam
     auto tick = [](const auto& sample)
     {
         if constexpr (std::is_same_v<T, uint32_t>)
+        {
             return sample;
+        }
         else
+        {
             return sample.tick;
+        }
     };
     while (!samples.empty() && now - tick(samples.front()) >= SECOND_MS)
+    {
         samples.pop_front();
+    }
 }
 
 void DiagnosticsOverlay::TakeLogRecord(int level, const char* message)
@@ -61,17 +67,23 @@ void DiagnosticsOverlay::TakeLogRecord(int level, const char* message)
     std::lock_guard<std::mutex> hold(logLock_);
     logTicks_.push_back(Platform::GetTickCount());
     if (level < Tarn::LOG_ALARM)
+    {
         return;
+    }
     logLines_.emplace_back(message);
     if (logLines_.size() > KEPT_LOG_LINES)
+    {
         logLines_.pop_front();
+    }
 }
 
 void DiagnosticsOverlay::Observe(const TarnView::DirectX& renderer)
 {
     const bool down = Tarn::KeyState::IsDown(TOGGLE_KEY);
     if (down && !keyWasDown_)
+    {
         shown_ = !shown_;
+    }
     keyWasDown_ = down;
     const uint32_t now = Platform::GetTickCount();
     if (renderer.GetFrameCount() != framesSeen_)
@@ -108,12 +120,16 @@ std::vector<DiagnosticsOverlay::Line> DiagnosticsOverlay::Lines(TarnView::Direct
     KeepLastSecond(logTicks_, Platform::GetTickCount());
     lines.push_back({"Log records/s " + std::to_string(logTicks_.size()), TEXT_COLOR});
     for (const std::string& line : logLines_)
+    {
         lines.push_back({line, ALERT_COLOR});
+    }
     if (reload.Reloads() > 0)
+    {
         lines.push_back(
             {"Reload " + std::to_string(reload.Reloads()) +
                  (reload.LastError().empty() ? " ok" : ": " + Platform::Utf8ToAnsi(reload.LastError())),
              reload.LastError().empty() ? TEXT_COLOR : ALERT_COLOR});
+    }
     return lines;
 }
 

@@ -10,7 +10,8 @@ namespace
 
 constexpr unsigned GAME_CODE_PAGE = 949;
 
-// The byte count in cp949 follows each line.
+// The byte count in cp949 follows each line. A line too long for one literal is two adjacent ones.
+// NOLINTBEGIN(bugprone-suspicious-missing-comma)
 constexpr const char* STORY_UTF8[STORY_LINE_COUNT] = {
     "어떠한 자들에겐 이 세상이 혼돈 그 자체겠지만, 또 어떤 자들에겐 삶 자체가 혼돈이다.", // 82
     "신을 숭배하고 의지하는 자들이 있는가하면, 어떤 사람들에겐 신을 원망한다.",           // 72
@@ -37,6 +38,7 @@ constexpr const char* STORY_UTF8[STORY_LINE_COUNT] = {
     "",
     "패전 후 불타버린 성을 보며, 살아남은 자들은 복수를 꿈꾸게 되는데...", // 67
 };
+// NOLINTEND(bugprone-suspicious-missing-comma)
 
 } // namespace
 

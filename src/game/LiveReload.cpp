@@ -46,7 +46,9 @@ public:
             {
                 std::lock_guard<std::mutex> hold(lock_);
                 if (level == Tarn::LOG_ERROR)
+                {
                     lines_.emplace_back(message);
+                }
             });
     }
     ~ErrorLines() { Tarn::TarnLogger::Instance().RemoveCallback(RELOAD_LOG_KEY); }
@@ -69,9 +71,13 @@ public:
         }
         const size_t cut = chosen.find(", ");
         if (cut != std::string::npos && chosen.find(' ') > cut)
+        {
             chosen = chosen.substr(cut + 2);
+        }
         if (chosen.starts_with("./"))
+        {
             chosen = chosen.substr(2);
+        }
         return chosen;
     }
 
@@ -85,7 +91,9 @@ private:
 bool LiveReload::Start()
 {
     for (const char* folder : FOLDERS)
+    {
         watching_ = watch_.Watch(folder) || watching_;
+    }
     return watching_;
 }
 
@@ -101,8 +109,10 @@ void LiveReload::Apply(TarnView::TextureManager* textures)
         {
             applied = true;
             if (!textures->Reload(path))
+            {
                 pictureError =
                     Platform::AnsiToUtf8(path) + ": the picture does not load; the running one is kept";
+            }
         }
         else if (extension == "spr" || extension == "ani")
         {
@@ -120,12 +130,18 @@ void LiveReload::Apply(TarnView::TextureManager* textures)
         ReloadTables();
     }
     if (!applied)
+    {
         return;
+    }
     ++reloads_;
     if (!pictureError.empty())
+    {
         lastError_ = pictureError;
+    }
     else if (!tables)
+    {
         lastError_.clear();
+    }
     Tarn::Log(Tarn::TarnLogger::Instance(), lastError_.empty() ? Tarn::LOG_ALARM : Tarn::LOG_ERROR,
               lastError_.empty() ? "ALARM" : "ERROR", "%s Reload %u %s", "OV::LiveReload::Apply",
               unsigned(reloads_), lastError_.empty() ? "Success" : lastError_.c_str());

@@ -31,7 +31,9 @@ bool EnvironmentDirectX::Create()
     if (!window_)
     {
         if (const std::string why = Platform::VideoStartFailure(); !why.empty())
+        {
             Tarn::LogError("%s %s", "TarnView::EnvironmentDirectX::Create", why.c_str());
+        }
         Manager().Stop();
         return false;
     }
@@ -65,8 +67,10 @@ void EnvironmentDirectX::Loop()
         }
     }
     if (Platform::DisplayConnectionLost())
+    {
         Tarn::LogError("%s the connection to the display %s was lost", "TarnView::EnvironmentDirectX::Loop",
                        Platform::ConfiguredDisplay().c_str());
+    }
     Destroy();
 }
 

@@ -51,7 +51,9 @@ void FileStamp::Take(const std::string& path)
 bool FileStamp::Changed()
 {
     if (path_.empty() || generation_ == FileChanges::Generation())
+    {
         return false;
+    }
     generation_ = FileChanges::Generation();
     const uint64_t version = FileChanges::Version(path_);
     const bool changed = version != version_;

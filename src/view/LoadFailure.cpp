@@ -25,21 +25,37 @@ std::optional<Problem> ProblemOf(const std::string& keyword, const Tarn::XMLDocu
 {
     const auto attribute = [&](const char* name) { return records.GetAttribute(record, name); };
     if (keyword == "file_error")
+    {
         return Problem{attribute("msg"), {}};
+    }
     if (keyword == "no_root_element")
+    {
         return Problem{"no root element", {}};
+    }
     if (keyword == "root_has_sibling")
+    {
         return Problem{"more than one root element", {}};
+    }
     if (keyword == "lone_end_tag")
+    {
         return Problem{"end tag '" + attribute("tagname") + "' without a start tag", attribute("offset")};
+    }
     if (keyword == "unended_start_tag")
+    {
         return Problem{"start tag '" + attribute("tagname") + "' is never ended", attribute("offset")};
+    }
     if (keyword == "tag_length_syntax")
+    {
         return Problem{"tag too long", attribute("offset")};
+    }
     if (keyword == "unterminated_tag_syntax")
+    {
         return Problem{"unterminated tag", attribute("offset")};
+    }
     if (keyword.ends_with("_syntax"))
+    {
         return Problem{"tag syntax error", attribute("offset")};
+    }
     return std::nullopt;
 }
 

@@ -28,7 +28,9 @@ std::optional<Platform::Point> Pair(const Tarn::SettingsStore& store, const char
     const int a = store.GetInt(first, INT_MIN, low, high);
     const int b = store.GetInt(second, INT_MIN, low, high);
     if (a == INT_MIN || b == INT_MIN)
+    {
         return std::nullopt;
+    }
     return Platform::Point{a, b};
 }
 

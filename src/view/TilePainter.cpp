@@ -80,13 +80,17 @@ bool TilePainter::CanPaint()
     {
         refusalLogged_ = true;
         if (!hasLayer)
+        {
             Tarn::LogError("%s The sprite has %u layers, the tile is layer %u. Nothing is painted.",
                            "TarnView::TilePainter::Paint", static_cast<unsigned>(sprite_->GetLayerCount()),
                            static_cast<unsigned>(TILE_LAYER));
+        }
         else
+        {
             Tarn::LogError(
                 "%s The sprite's layer 0 has no frame to give the tile's size. Nothing is painted.",
                 "TarnView::TilePainter::Paint");
+        }
     }
     return false;
 }

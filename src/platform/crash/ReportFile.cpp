@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstring>
 #include <fcntl.h>
-#include <limits.h>
 #include <unistd.h>
 
 namespace Platform

@@ -29,6 +29,8 @@ std::atomic<bool> g_running{false};
 int g_requestRead = -1;
 int g_requestWrite = -1;
 
+// The pipe carries the request's address, so the sizes below are a pointer's on purpose.
+// NOLINTBEGIN(bugprone-sizeof-expression)
 bool ReadRequest(Request*& request)
 {
     char* bytes = reinterpret_cast<char*>(&request);
@@ -48,6 +50,7 @@ bool ReadRequest(Request*& request)
     }
     return true;
 }
+// NOLINTEND(bugprone-sizeof-expression)
 
 void* Serve(void*)
 {
@@ -114,6 +117,8 @@ bool RunOnReserveThread(void (*task)(void*), void* argument)
     request.task = task;
     request.argument = argument;
     Request* pointer = &request;
+    // The pipe carries the pointer itself.
+    // NOLINTBEGIN(bugprone-sizeof-expression)
     ssize_t written;
     while ((written = ::write(g_requestWrite, &pointer, sizeof pointer)) < 0 && errno == EINTR)
     {
@@ -122,6 +127,7 @@ bool RunOnReserveThread(void (*task)(void*), void* argument)
     {
         return false;
     }
+    // NOLINTEND(bugprone-sizeof-expression)
     const timespec pause{0, 1000000};
     while (!request.done.load())
     {

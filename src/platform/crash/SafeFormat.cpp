@@ -138,11 +138,17 @@ const char* ReadConversion(const char* p, Conversion& conversion, va_list& args)
     for (;; ++p)
     {
         if (*p == '-')
+        {
             conversion.left = true;
+        }
         else if (*p == '0')
+        {
             conversion.zero = true;
+        }
         else if (*p != '+' && *p != ' ' && *p != '#')
+        {
             break;
+        }
     }
     if (*p == '*')
     {
@@ -175,13 +181,21 @@ const char* ReadConversion(const char* p, Conversion& conversion, va_list& args)
     for (;; ++p)
     {
         if (*p == 'h')
+        {
             conversion.longs = conversion.longs == -1 ? -2 : -1;
+        }
         else if (*p == 'l')
+        {
             ++conversion.longs;
+        }
         else if (*p == 'z' || *p == 'j' || *p == 't')
+        {
             conversion.longs = 2;
+        }
         else
+        {
             return p;
+        }
     }
 }
 

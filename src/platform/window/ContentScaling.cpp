@@ -35,7 +35,9 @@ bool OnSomeDisplay(Point position)
         SDL_Rect bounds;
         const SDL_Point point{position.x, position.y};
         if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_PointInRect(&point, &bounds))
+        {
             return true;
+        }
     }
     return false;
 }
@@ -52,7 +54,9 @@ int FactorForDisplay(SDL_Window* native, int contentWidth, int contentHeight)
     SDL_Rect usable;
     const int display = SDL_GetWindowDisplayIndex(native);
     if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
+    {
         return 1;
+    }
     const double across = usable.w * kScreenShare / contentWidth;
     const double down = usable.h * kScreenShare / contentHeight;
     return std::max(1, static_cast<int>(std::floor(std::min(across, down))));
@@ -67,14 +71,18 @@ void ApplyPreferences(Detail::WindowRecord& record, const WindowPreferences& pre
         SDL_SetWindowSize(record.native, size.x, size.y);
     }
     if (preferences.position && OnSomeDisplay(*preferences.position))
+    {
         SDL_SetWindowPosition(record.native, preferences.position->x, preferences.position->y);
+    }
 }
 
 void GrowForDisplay(Detail::WindowRecord& record)
 {
     const int factor = FactorForDisplay(record.native, record.contentWidth, record.contentHeight);
     if (factor <= 1)
+    {
         return;
+    }
     const int display = std::max(0, SDL_GetWindowDisplayIndex(record.native));
     SDL_SetWindowSize(record.native, record.contentWidth * factor, record.contentHeight * factor);
     SDL_SetWindowPosition(record.native, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
@@ -86,9 +94,13 @@ void GrowForDisplay(Detail::WindowRecord& record)
 std::optional<ScalingMode> ScalingModeFromName(const std::string& name)
 {
     if (name == "fit")
+    {
         return ScalingMode::Fit;
+    }
     if (name == "integer")
+    {
         return ScalingMode::Integer;
+    }
     return std::nullopt;
 }
 
@@ -101,7 +113,9 @@ ContentPlacement PlaceContent(int clientWidth, int clientHeight, int contentWidt
                               ScalingMode mode)
 {
     if (clientWidth <= 0 || clientHeight <= 0 || contentWidth <= 0 || contentHeight <= 0)
+    {
         return {};
+    }
     int64_t width = 0;
     int64_t height = 0;
     const int factor = std::min(clientWidth / contentWidth, clientHeight / contentHeight);
@@ -126,7 +140,9 @@ ContentPlacement PlaceContent(int clientWidth, int clientHeight, int contentWidt
 Point ClientToContent(const ContentPlacement& placement, int contentWidth, int contentHeight, Point client)
 {
     if (placement.width <= 0 || placement.height <= 0)
+    {
         return client;
+    }
     const double x = double(client.x - placement.x) * contentWidth / placement.width;
     const double y = double(client.y - placement.y) * contentHeight / placement.height;
     return {int32_t(std::floor(x)), int32_t(std::floor(y))};
@@ -146,23 +162,33 @@ bool ScaleWindowContent(WindowHandle window, int contentWidth, int contentHeight
 {
     Detail::WindowRecord* record = Detail::FindRecord(window);
     if (!record || !record->native || contentWidth <= 0 || contentHeight <= 0)
+    {
         return false;
+    }
     const bool first = record->contentWidth == 0;
     record->contentWidth = contentWidth;
     record->contentHeight = contentHeight;
     if (!first)
+    {
         return true; // a device made again for the same window
+    }
     SDL_SetWindowResizable(record->native, SDL_TRUE);
     SDL_SetWindowMinimumSize(record->native, std::min(contentWidth, kMinimumClient),
                              std::min(contentHeight, kMinimumClient));
     const std::optional<WindowPreferences> preferences = std::exchange(g_pending, std::nullopt);
     if (preferences)
+    {
         ApplyPreferences(*record, *preferences);
+    }
     else if (!IsHeadless())
+    {
         GrowForDisplay(*record);
+    }
     Detail::NotePlacement(window); // the windowed placement first, to come back to
     if (preferences && preferences->fullScreen)
+    {
         SetFullScreen(window, true);
+    }
     return true;
 }
 
@@ -170,7 +196,9 @@ bool GetContentPlacement(WindowHandle window, Point& contentSize, ContentPlaceme
 {
     const Detail::WindowRecord* record = Detail::FindRecord(window);
     if (!record || !record->native || record->contentWidth == 0)
+    {
         return false;
+    }
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(record->native, &width, &height);
@@ -183,7 +211,9 @@ bool SetScalingMode(WindowHandle window, ScalingMode mode)
 {
     Detail::WindowRecord* record = Detail::FindRecord(window);
     if (!record || !record->native || record->contentWidth == 0)
+    {
         return false;
+    }
     record->scaling = mode;
     Detail::NotePlacement(window);
     return true;
@@ -193,10 +223,14 @@ bool SetFullScreen(WindowHandle window, bool fullScreen)
 {
     Detail::WindowRecord* record = Detail::FindRecord(window);
     if (!record || !record->native || DisplayConnectionLost())
+    {
         return false;
+    }
     SDL_Window* native = record->native;
     if (fullScreen == IsFullScreen(window))
+    {
         return true;
+    }
     if (fullScreen)
     {
         SDL_GetWindowSize(native, &record->windowedSize.x, &record->windowedSize.y);
@@ -232,7 +266,9 @@ bool ResizeClient(WindowHandle window, int width, int height)
 {
     SDL_Window* native = GetNativeWindow(window);
     if (!native || width <= 0 || height <= 0)
+    {
         return false;
+    }
     SDL_SetWindowSize(native, width, height);
     Detail::NotePlacement(window);
     return true;
@@ -245,7 +281,9 @@ void NotePlacement(WindowHandle window)
 {
     SDL_Window* native = ScaledNative(window);
     if (!native)
+    {
         return;
+    }
     WindowPreferences last = g_last.value_or(WindowPreferences{});
     last.fullScreen = IsFullScreen(window);
     last.scaling = FindRecord(window)->scaling;
@@ -266,9 +304,13 @@ bool TakeFullScreenKey(WindowHandle window, SDL_Keycode key, uint16_t modifiers,
 {
     const bool altEnter = (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT);
     if ((key != SDLK_F11 && !altEnter) || !ScaledNative(window))
+    {
         return false;
+    }
     if (toggle)
+    {
         SetFullScreen(window, !IsFullScreen(window));
+    }
     return true;
 }
 
@@ -277,7 +319,9 @@ Point NativeToContent(WindowHandle window, int x, int y)
     Point size;
     ContentPlacement placement;
     if (!GetContentPlacement(window, size, placement))
+    {
         return {x, y};
+    }
     return ClientToContent(placement, size.x, size.y, {x, y});
 }
 

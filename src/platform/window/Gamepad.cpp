@@ -52,14 +52,18 @@ int g_virtualIndex = -1; // the device index of the attached virtual controller
 void Notice(const std::string& line)
 {
     if (g_notice)
+    {
         g_notice(line);
+    }
 }
 
 void PostKey(unsigned virtualKey, bool down)
 {
     const WindowHandle window = Detail::FirstTopLevelWindow();
     if (!window)
+    {
         return;
+    }
     Message message;
     message.window = window;
     message.message = down ? WM_KEYDOWN : WM_KEYUP;
@@ -77,14 +81,18 @@ void Hold(Pad& pad, unsigned virtualKey, unsigned source, bool holding)
     const bool before = sources != 0;
     sources = holding ? (sources | source) : (sources & ~source);
     if (before != (sources != 0))
+    {
         PostKey(virtualKey, sources != 0);
+    }
 }
 
 void OnAdded(int deviceIndex)
 {
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (!controller)
+    {
         return;
+    }
     const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
     if (g_pads.count(id))
     {
@@ -100,11 +108,17 @@ void OnRemoved(SDL_JoystickID id)
 {
     const auto found = g_pads.find(id);
     if (found == g_pads.end())
+    {
         return;
+    }
     // What it held is let go, or the hero would walk on by itself.
     for (const auto& [virtualKey, sources] : found->second.held)
+    {
         if (sources != 0)
+        {
             PostKey(virtualKey, false);
+        }
+    }
     const char* name = SDL_GameControllerName(found->second.controller);
     const std::string line = std::string("disconnected: ") + (name ? name : "a game controller");
     SDL_GameControllerClose(found->second.controller);
@@ -116,17 +130,25 @@ void OnButton(const SDL_ControllerButtonEvent& event)
 {
     const auto found = g_pads.find(event.which);
     if (found == g_pads.end())
+    {
         return;
+    }
     for (const Binding& binding : kBindings)
+    {
         if (binding.button == event.button)
+        {
             Hold(found->second, binding.virtualKey, binding.source, event.state == SDL_PRESSED);
+        }
+    }
 }
 
 void OnAxis(const SDL_ControllerAxisEvent& event)
 {
     const auto found = g_pads.find(event.which);
     if (found == g_pads.end())
+    {
         return;
+    }
     unsigned lower = 0;
     unsigned upper = 0;
     if (event.axis == SDL_CONTROLLER_AXIS_LEFTX)
@@ -150,9 +172,13 @@ void OnAxis(const SDL_ControllerAxisEvent& event)
 bool AttachVirtualPad()
 {
     if (g_virtualIndex >= 0)
+    {
         return true;
+    }
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0)
+    {
         return false;
+    }
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -169,7 +195,9 @@ bool AttachVirtualPad()
 SDL_Joystick* VirtualJoystick()
 {
     if (!AttachVirtualPad())
+    {
         return nullptr;
+    }
     // The controller is opened by its arrival event; make sure that has been seen.
     Detail::PumpSdlEvents();
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(g_virtualIndex);
@@ -209,7 +237,9 @@ bool SimulatePadAxis(const std::string& axis, int value)
 bool DetachSimulatedPad()
 {
     if (g_virtualIndex < 0)
+    {
         return false;
+    }
     const bool detached = SDL_JoystickDetachVirtual(g_virtualIndex) == 0;
     g_virtualIndex = -1;
     SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
@@ -228,10 +258,14 @@ void StopGamepads()
 {
     DetachSimulatedPad();
     for (auto& [id, pad] : g_pads)
+    {
         SDL_GameControllerClose(pad.controller);
+    }
     g_pads.clear();
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+    {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
 }
 
 bool TranslateGamepadEvent(const SDL_Event& event)
