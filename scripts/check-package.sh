@@ -3,9 +3,23 @@
 # root (dpkg-deb -x, nothing installed), the demo played by the unpacked olvane-replay from
 # another folder, headless. Passes when the demo ends cleanly with its screenshots and nothing was
 # written into the unpacked tree. Usage: scripts/check-package.sh [build/olvane_*.deb]
+#   or scripts/check-package.sh --build BUILD_DIR: the package `make package` left there, skipped
+#   (exit 77) when there is none or it is older than the build's game.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-deb=${1:-$(ls "$here"/build/olvane_*.deb 2>/dev/null | head -n 1)}
+if [[ ${1:-} == --build ]]; then
+  deb=$(ls "$2"/olvane_*.deb 2>/dev/null | head -n 1 || true)
+  if [[ -z $deb ]]; then
+    echo "SKIPPED: no package in $2 (make package)"
+    exit 77
+  fi
+  if [[ $deb -ot $2/run/olvane ]]; then
+    echo "SKIPPED: $deb is older than the build's game (make package again)"
+    exit 77
+  fi
+else
+  deb=${1:-$(ls "$here"/build/olvane_*.deb 2>/dev/null | head -n 1)}
+fi
 [[ -f $deb ]] || { echo "check-package: no package given or found (make package)" >&2; exit 2; }
 
 scratch=$(mktemp -d)
