@@ -7,7 +7,7 @@ GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-sanitize test-thread bench clean fuzz fuzz-xml docs format format-check tidy tidy-fix clang-configured layers
+.PHONY: all deps build run test package test-sanitize test-thread bench clean fuzz fuzz-xml docs format format-check tidy tidy-fix clang-configured layers
 
 all: build
 
@@ -23,6 +23,10 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The game and its tools as a Debian package, $(BUILD)/olvane_<version>_<arch>.deb (CPack).
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 # The sanitizer build is also the tree's clang build (GCC builds the others), warnings as errors in both.
 test-sanitize: clang-configured

@@ -11,7 +11,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libfreetype-dev libboost-date-time-dev libboost-stacktrace-dev libkissfft-dev fonts-nanum
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils
   libpugixml-dev libtinyxml2-dev libspdlog-dev
 )
 for group in "$@"; do

@@ -23,8 +23,9 @@ std::optional<uint32_t>& FixedSeed()
 EnvironmentManager::EnvironmentManager(const std::string& name, const std::string& commandLine) : name_(name)
 {
     // Through the OS's own name of the folder: its ANSI form may not name it (a character outside
-    // the code page, a backslash inside a name).
-    inOwnFolder_ = Platform::EnterExecutableFolder();
+    // the code page, a backslash inside a name). The executable's folder unless the program chose
+    // another for its files (an installed game).
+    inOwnFolder_ = Platform::EnterDataFolder();
     InstallCrashHandling();
     std::srand(StartSeed());
     commandLineInfo_ = CommandLineInfo::Parse(commandLine);

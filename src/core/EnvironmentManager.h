@@ -26,10 +26,11 @@ public:
     virtual void Destructer() = 0;
 
     // Takes ownership of the environment (replacing any earlier one) and creates it; returns when
-    // the application has ended (true) or failed to start (false: no environment, the executable's
+    // the application has ended (true) or failed to start (false: no environment, the program's
     // folder could not be entered, or the environment's Create failed).
     bool Start(EnvironmentInterface* environment);
-    // Whether construction entered the executable's folder.
+    // Whether construction entered the program's folder (the executable's, or the data folder the
+    // program chose before).
     bool IsInOwnFolder() const { return inOwnFolder_; }
     // Raises the running flag and runs the environment's main loop until the flag drops.
     void Run();

@@ -1,4 +1,5 @@
-// Crash reports named "<module>_<thread>_<time stamp>.dmp" beside the executable, and the log
+// Crash reports named "<module>_<thread>_<time stamp>.dmp" beside the executable (or in the folder
+// an installed program chose), and the log
 // lines that tell of them.
 #include "core/MiniDumper.h"
 
@@ -164,6 +165,13 @@ MiniDumper& MiniDumper::Instance()
 MiniDumper::MiniDumper(const std::string& folder) : fixedFolder_(true)
 {
     CopyText(folder_, sizeof folder_, folder);
+}
+
+void MiniDumper::UseFolder(const std::string& folder)
+{
+    CopyText(folder_, sizeof folder_, folder);
+    fixedFolder_ = true;
+    prepared_.store(false);
 }
 
 void MiniDumper::Prepare()

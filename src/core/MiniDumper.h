@@ -52,6 +52,9 @@ public:
     MiniDumper(const MiniDumper&) = delete;
     MiniDumper& operator=(const MiniDumper&) = delete;
 
+    // Sends the reports to `folder` (with its trailing backslash, existing) instead of beside the
+    // executable: an installed program's user state folder. Call it before crash handling starts.
+    void UseFolder(const std::string& folder);
     // Works out the folder and the parts of the file name, once: after this a report allocates
     // nothing until its raw part is on disk. A report of a dumper not prepared prepares it.
     void Prepare();

@@ -1,9 +1,13 @@
 // The entry: window class, application object, environment, and the end of it all.
 #include "game/Entry.h"
 
+#include "core/Directory.h"
+#include "core/MiniDumper.h"
 #include "core/WindowUtil.h"
+#include "game/GameFolder.h"
 #include "game/Main.h"
 #include "ime/ImeDispatchers.h"
+#include "log/Logger.h"
 #include "platform/system/System.h"
 #include "view/EnvironmentDirectX.h"
 
@@ -26,17 +30,40 @@ int OlvaneEntry(const std::string& commandLine)
     return ran ? 0 : kStartFailed;
 }
 
+namespace
+{
+
+// An install's files are shared by every user and belong to the package, even when root plays: the
+// game's logs and crash reports go to the user's state folder.
+void KeepUserFilesApart()
+{
+    Tarn::TarnLogger::UseUserStateFolderOnly();
+    const std::string state = Platform::UserStateDir();
+    if (!state.empty() && Tarn::Directory::CreateDirectoryA(state + "\\olvane"))
+    {
+        Tarn::MiniDumper::Instance().UseFolder(state + "\\olvane\\");
+    }
+}
+
+} // namespace
+
 std::string EnterGameFolder()
 {
-    if (Platform::EnterExecutableFolder())
+    const std::string executableFolder = Platform::ExecutableFolderOsPath();
+    if (executableFolder.empty())
+    {
+        return "cannot find the game's folder: " + Platform::ErrorText(Platform::LastErrorNumber());
+    }
+    const OV::GameFolder folder = OV::FindGameFolder(executableFolder);
+    Platform::UseDataFolder(folder.installed ? folder.path : std::string());
+    if (folder.installed)
+    {
+        KeepUserFilesApart();
+    }
+    if (Platform::EnterDataFolder())
     {
         return {};
     }
-    const int error = Platform::LastErrorNumber();
-    const std::string folder = Platform::ExecutableFolderOsPath();
-    if (folder.empty())
-    {
-        return "cannot find the game's folder: " + Platform::ErrorText(error);
-    }
-    return "cannot enter the game's folder " + folder + ": " + Platform::ErrorText(error);
+    return "cannot enter the game's folder " + folder.path + ": " +
+           Platform::ErrorText(Platform::LastErrorNumber());
 }

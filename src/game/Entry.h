@@ -11,6 +11,8 @@ constexpr int kStartFailed = 1;
 // the game has run and shut down, kStartFailed when it could not start.
 int OlvaneEntry(const std::string& commandLine);
 
-// Makes the game's folder (its executable's, through the OS's own name of it) the current folder,
-// which the game's relative paths start from. Empty when done, else the reason on one line.
+// Makes the game's folder the current folder, which the game's relative paths start from: its
+// executable's (through the OS's own name of it), or for an installed game ../share/olvane from
+// there, whose logs then go to the user's state folder. Call it before anything logs. Empty when
+// done, else the reason on one line.
 std::string EnterGameFolder();

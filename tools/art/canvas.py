@@ -154,24 +154,30 @@ class Canvas:
 
     # -- output -----------------------------------------------------------------------------------
 
-    def png(self):
+    def png(self, transparent=None):
+        """PNG bytes: 8-bit RGB, or RGBA with the `transparent` colour's pixels clear (icons,
+        which no colour key reaches)."""
         rows = bytearray()
         for y in range(self.height):
             rows.append(0)  # filter: none
             for x in range(self.width):
-                rows.extend(self.get(x, y))
+                color = self.get(x, y)
+                rows.extend(color)
+                if transparent is not None:
+                    rows.append(0 if color == transparent else 255)
 
         def chunk(kind, data):
             body = kind + data
             return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)  # 8-bit RGB
+        color_type = 2 if transparent is None else 6  # RGB or RGBA
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, color_type, 0, 0, 0)
         return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
                 chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
 
-    def save(self, path):
+    def save(self, path, transparent=None):
         with open(path, "wb") as out:
-            out.write(self.png())
+            out.write(self.png(transparent))
 
 
 class Noise:

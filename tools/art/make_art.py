@@ -3,10 +3,11 @@
 
     python3 tools/art/make_art.py [--tarn-crop PATH] [--content DIR]
 
-Writes into content/: Map/Tile.png, Image/Card01.png to Card12.png, Character/Character.png,
-then runs tarn-crop (built with the project, in the build's run/ folder) to cut them into
-Map/Tile.spr, Image/Template.spr and Character/Character.ani. The pictures are drawn from
-code with fixed seeds, so running it again gives the same files.
+Writes into content/: Map/Tile.png, Image/Card01.png to Card12.png, Character/Character.png and
+the menu icons desktop/olvane-<size>.png, then runs tarn-crop (built with the project, in the
+build's run/ folder) to cut them into Map/Tile.spr, Image/Template.spr and
+Character/Character.ani. The pictures are drawn from code with fixed seeds, so running it again
+gives the same files.
 """
 
 import argparse
@@ -16,7 +17,9 @@ import sys
 
 import cards
 import character
+import icon
 import tiles
+from canvas import MAGENTA
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPOSITORY = os.path.dirname(os.path.dirname(HERE))
@@ -46,6 +49,9 @@ def draw_pictures(content):
     for number, picture in enumerate(cards.sheets(), start=1):
         picture.save(os.path.join(content, "Image", "Card%02d.png" % number))
     character.sheet().save(os.path.join(content, "Character", "Character.png"))
+    os.makedirs(os.path.join(content, "desktop"), exist_ok=True)
+    for size, picture in icon.icons():
+        picture.save(os.path.join(content, "desktop", "olvane-%d.png" % size), transparent=MAGENTA)
 
 
 def cut_sprites(content, tarn_crop):

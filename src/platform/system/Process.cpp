@@ -106,6 +106,34 @@ bool EnterExecutableFolder()
     return !folder.empty() && chdir(folder.c_str()) == 0;
 }
 
+namespace
+{
+
+std::string& ChosenDataFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+} // namespace
+
+std::string DataFolderOsPath()
+{
+    return ChosenDataFolder().empty() ? ExecutableFolderOsPath() : ChosenDataFolder();
+}
+
+void UseDataFolder(const std::string& osPath)
+{
+    ChosenDataFolder() = osPath;
+}
+
+bool EnterDataFolder()
+{
+    errno = 0;
+    const std::string folder = DataFolderOsPath();
+    return !folder.empty() && chdir(folder.c_str()) == 0;
+}
+
 CurrentDirState ReadCurrentDir(std::string& ansi)
 {
     char buffer[PATH_MAX];

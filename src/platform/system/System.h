@@ -123,6 +123,13 @@ std::string ExecutableFolderOsPath();
 // Makes that folder the current directory through its OS name, whatever characters it holds;
 // false with errno set when it cannot be found or entered.
 bool EnterExecutableFolder();
+// The folder that holds the program's files (OS name): the one chosen by UseDataFolder, else the
+// executable's folder. An installed game keeps its files apart from its executable.
+std::string DataFolderOsPath();
+// Chooses the folder the program's files are read from; an empty path returns to the executable's.
+void UseDataFolder(const std::string& osPath);
+// Makes the data folder the current directory; false with errno set when it cannot be entered.
+bool EnterDataFolder();
 // The per-user folder for state files ($XDG_STATE_HOME, else ~/.local/state), ANSI with backslashes;
 // empty when neither is known.
 std::string UserStateDir();
