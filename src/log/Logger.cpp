@@ -124,13 +124,13 @@ bool Logger::WriteFile(const char* message, int level, const std::string& catego
     {
         return false;
     }
-    LOG_DATA* record = writer_->NewRecord();
+    LogRecordPtr record = writer_->NewRecord();
     record->flags = state->flags;
     record->level = level;
     record->category.assign(category);
     record->message.assign(message);
     record->time = Platform::GetLocalTime();
-    return writer_->Enqueue(record);
+    return writer_->Enqueue(std::move(record));
 }
 
 bool Logger::RegisterCallback(int key, LogCallback callback)

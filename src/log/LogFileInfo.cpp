@@ -1,0 +1,239 @@
+// The files of one log level: naming, opening, rotation by period and backing off.
+#include "log/LogFileInfo.h"
+
+#include "core/FileUtil.h"
+#include "core/Seh.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Tarn
+{
+namespace
+{
+
+// After a failed open a level's files wait this long before the next try, twice as long after
+// each further failure, up to the longest wait: each try logs a line of its own.
+constexpr uint32_t kFirstRetryMs = 5000;
+constexpr uint32_t kLongestRetryMs = 60000;
+
+bool SamePeriod(const Platform::LocalTime& a, const Platform::LocalTime& b, int period)
+{
+    const bool sameDay = a.year == b.year && a.month == b.month && a.day == b.day;
+    const bool sameHour = sameDay && a.hour == b.hour;
+    const bool sameMinute = sameHour && a.minute == b.minute;
+    switch (period)
+    {
+    case LOG_PERIOD_DAY:
+        return sameDay;
+    case LOG_PERIOD_HOUR:
+        return sameHour;
+    case LOG_PERIOD_MINUTE:
+        return sameMinute;
+    default:
+        return sameMinute && a.second == b.second && a.milliseconds == b.milliseconds;
+    }
+}
+
+} // namespace
+
+std::string LogFailureText(int error)
+{
+    switch (error)
+    {
+    case LOG_ERROR_NO_FOLDER:
+        return "no log folder";
+    case LOG_ERROR_PATH_TOO_LONG:
+        return "path longer than 259 characters";
+    case LOG_ERROR_UNKNOWN_PERIOD:
+        return "unknown period";
+    default:
+        return Platform::ErrorText(error);
+    }
+}
+
+LogFileInfo::LogFileInfo(std::string moduleName, std::string levelName, int period, const std::string& folder)
+    : moduleName_(std::move(moduleName)), levelName_(std::move(levelName)), period_(period), folder_(folder)
+{
+}
+
+LogFileInfo::~LogFileInfo()
+{
+    Close();
+}
+
+bool LogFileInfo::MakePath(const Platform::LocalTime& t, std::string& path) const
+{
+    char buffer[LOG_PATH_BUFFER] = {};
+    const char* folder = folder_.c_str();
+    const char* module = moduleName_.c_str();
+    const char* level = levelName_.c_str();
+    int length = -1;
+    switch (period_)
+    {
+    case LOG_PERIOD_RECORD:
+        length =
+            std::snprintf(buffer, sizeof buffer, "%s\\%s_%04d%02d%02d_%02d%02d%02d_%03d.%s", folder, module,
+                          t.year, t.month, t.day, t.hour, t.minute, t.second, t.milliseconds, level);
+        break;
+    case LOG_PERIOD_MINUTE:
+        length = std::snprintf(buffer, sizeof buffer, "%s\\%s_%04d%02d%02d_%02d%02d.%s", folder, module,
+                               t.year, t.month, t.day, t.hour, t.minute, level);
+        break;
+    case LOG_PERIOD_HOUR:
+        length = std::snprintf(buffer, sizeof buffer, "%s\\%s_%04d%02d%02d_%02d.%s", folder, module, t.year,
+                               t.month, t.day, t.hour, level);
+        break;
+    case LOG_PERIOD_DAY:
+        length = std::snprintf(buffer, sizeof buffer, "%s\\%s_%04d%02d%02d.%s", folder, module, t.year,
+                               t.month, t.day, level);
+        break;
+    default:
+        break;
+    }
+    path = buffer;
+    return length >= 0 && static_cast<size_t>(length) < sizeof buffer;
+}
+
+bool LogFileInfo::IsFileFor(const Platform::LocalTime& time) const
+{
+    return file_ && SamePeriod(openTime_, time, period_);
+}
+
+bool LogFileInfo::Open(const Platform::LocalTime& time)
+{
+    if (IsFileFor(time))
+    {
+        return true;
+    }
+    Close();
+    openTried_ = false;
+    std::string path;
+    if (!MakePath(time, path))
+    {
+        if (period_ != LOG_PERIOD_RECORD && period_ != LOG_PERIOD_MINUTE && period_ != LOG_PERIOD_HOUR &&
+            period_ != LOG_PERIOD_DAY)
+        {
+            RaiseExceptionWithInfo("Tarn::LogFileInfo::Open", period_, 0);
+            return Fail(levelName_, LOG_ERROR_UNKNOWN_PERIOD);
+        }
+        return Fail(path, LOG_ERROR_PATH_TOO_LONG);
+    }
+    // Never the root of the file system: without a folder nothing is written.
+    if (folder_.empty())
+    {
+        return Fail(path, LOG_ERROR_NO_FOLDER);
+    }
+    if (!OpenPath(path))
+    {
+        return false;
+    }
+    openTime_ = time;
+    return true;
+}
+
+bool LogFileInfo::OpenPath(const std::string& path)
+{
+    // Whatever the path: with one file per record or per minute each record has a new one.
+    if (IsBackingOff())
+    {
+        return false;
+    }
+    openTried_ = true;
+    file_ = FileUtil::Open(path);
+    if (!file_)
+    {
+        const int error = Platform::LastErrorNumber();
+        BackOff();
+        return Fail(path, error);
+    }
+    currentPath_ = path;
+    ClearFailure();
+    return true;
+}
+
+bool LogFileInfo::IsBackingOff() const
+{
+    return retryDelayMs_ != 0 && static_cast<int32_t>(Platform::GetTickCount() - retryTick_) < 0;
+}
+
+void LogFileInfo::BackOff()
+{
+    retryDelayMs_ = retryDelayMs_ == 0 ? kFirstRetryMs : std::min(retryDelayMs_ * 2, kLongestRetryMs);
+    retryTick_ = Platform::GetTickCount() + retryDelayMs_;
+}
+
+void LogFileInfo::ClearFailure()
+{
+    failedPath_.clear();
+    retryDelayMs_ = 0;
+    reportedKey_.clear();
+}
+
+bool LogFileInfo::Fail(const std::string& path, int error)
+{
+    failedPath_ = path;
+    failedError_ = error;
+    return false;
+}
+
+bool LogFileInfo::Write(const LOG_DATA& record)
+{
+    if (!Open(record.time))
+    {
+        return false;
+    }
+    const Platform::LocalTime& t = record.time;
+    if (record.flags & LOG_FLAG_TIME_PREFIX)
+    {
+        std::fprintf(file_, "%02d:%02d:%02d,%03d\t%s\n", t.hour, t.minute, t.second, t.milliseconds,
+                     record.message.c_str());
+    }
+    else
+    {
+        std::fprintf(file_, "%s\n", record.message.c_str());
+    }
+    ++unflushed_;
+    return true;
+}
+
+bool LogFileInfo::Flush()
+{
+    if (!file_)
+    {
+        return false;
+    }
+    // A failed print leaves the error flag set even when the flush itself succeeds.
+    if (std::fflush(file_) != 0 || std::ferror(file_))
+    {
+        failedError_ = Platform::LastErrorNumber();
+        std::clearerr(file_);
+        return false;
+    }
+    unflushed_ = 0;
+    return true;
+}
+
+bool LogFileInfo::Close()
+{
+    if (!file_)
+    {
+        return false;
+    }
+    FileUtil::Close(file_);
+    currentPath_.clear();
+    unflushed_ = 0;
+    return true;
+}
+
+bool LogFileInfo::MarkReported(const std::string& key)
+{
+    if (key == reportedKey_)
+    {
+        return false;
+    }
+    reportedKey_ = key;
+    return true;
+}
+
+} // namespace Tarn
