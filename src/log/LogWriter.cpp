@@ -75,8 +75,7 @@ bool LogWriter::IsIdle()
 
 void LogWriter::Reserve(size_t count)
 {
-    queue_.Reserve(count);
-    pool_.Reserve(count);
+    queue_.Reserve(count * LogRecordQueue::TYPICAL_RECORD_BYTES);
 }
 
 bool LogWriter::AddLogFileInfo(const std::string& moduleName, const std::string& levelName, int level,
@@ -92,14 +91,18 @@ bool LogWriter::AddLogFileInfo(const std::string& moduleName, const std::string&
     return true;
 }
 
-bool LogWriter::Enqueue(LogRecordPtr record)
+bool LogWriter::Enqueue(const LOG_DATA& record)
+{
+    return Enqueue(LogRecordView{record.flags, record.level, record.category, record.message, record.time});
+}
+
+bool LogWriter::Enqueue(const LogRecordView& record)
 {
     if (!IsAttached())
     {
         return false;
     }
-    LOG_DATA* queued = record.release();
-    queue_.Push(queued);
+    queue_.Push(record);
     if (sleeping_.load() && sleeping_.exchange(false))
     {
         recordsArrived_.Set();
@@ -224,19 +227,20 @@ void LogWriter::Run()
 void LogWriter::Drain()
 {
     WritingScope writing;
-    LOG_DATA* popped = nullptr;
-    uint64_t written = 0;
-    while (queue_.Pop(popped))
-    {
-        LogRecordPtr record(popped);
-        Write(*record);
-        pool_.Recycle(std::move(record));
-        if (++written % kFlushEvery == 0)
+    const uint64_t written = queue_.Drain(
+        [this, count = uint64_t{0}](const LogRecordView& record) mutable
         {
-            FlushFiles();
-        }
-    }
-    pool_.ReturnRecycled();
+            written_.flags = record.flags;
+            written_.level = record.level;
+            written_.category.assign(record.category);
+            written_.message.assign(record.message);
+            written_.time = record.time;
+            Write(written_);
+            if (++count % kFlushEvery == 0)
+            {
+                FlushFiles();
+            }
+        });
     CloseFiles();
     if (written > 0)
     {

@@ -2,12 +2,11 @@
 // log file of its level, one file per level and period, named after the executable and the time.
 #pragma once
 
-#include "core/DoubleQueue.h"
 #include "core/Singleton.h"
 #include "core/Thread.h"
 #include "log/LogFileInfo.h"
 #include "log/LogRecord.h"
-#include "log/LogRecordPool.h"
+#include "log/LogRecordQueue.h"
 #include "log/LogRepeats.h"
 #include "log/Logger.h"
 
@@ -27,11 +26,11 @@ public:
 
     // Registers a level's files; a level that has them already raises EXCEPTION_WITH_INFO.
     bool AddLogFileInfo(const std::string& moduleName, const std::string& levelName, int level, int period);
-    // A record to fill and Enqueue, taken from the written ones when one is free.
-    LogRecordPtr NewRecord() { return pool_.Take(); }
-    // Queues the record; false (record freed) when no thread is attached.
-    bool Enqueue(LogRecordPtr record);
-    // Prepares records and queue nodes so that this many queued records need no allocation.
+    // Copies the record into the queue; false (nothing queued) when no thread is attached.
+    bool Enqueue(const LogRecordView& record);
+    bool Enqueue(const LOG_DATA& record);
+    // Prepares the queue's memory so that this many queued records of usual length need no
+    // allocation.
     void Reserve(size_t count);
     // Appends the record to its level's file.
     bool Write(LOG_DATA& record);
@@ -82,13 +81,13 @@ private:
     std::string folder_;
     std::string fallback_;
     LogRepeatFilter repeats_;
-    uint32_t quietWaits_ = 0;      // idle waits in a row that no record ended
-    DoubleQueue<LOG_DATA*> queue_; // owns what it holds: taken back into a LogRecordPtr on Pop
+    uint32_t quietWaits_ = 0; // idle waits in a row that no record ended
+    LogRecordQueue queue_;
+    LOG_DATA written_; // the record being written, its texts' room kept from one to the next
     Event recordsArrived_;
     std::atomic<bool> sleeping_{false};
     std::atomic<uint64_t> dropped_{0};
     LogCallback reporter_;
-    LogRecordPool pool_;
 };
 
 } // namespace Tarn

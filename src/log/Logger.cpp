@@ -124,13 +124,7 @@ bool Logger::WriteFile(const char* message, int level, const std::string& catego
     {
         return false;
     }
-    LogRecordPtr record = writer_->NewRecord();
-    record->flags = state->flags;
-    record->level = level;
-    record->category.assign(category);
-    record->message.assign(message);
-    record->time = Platform::GetLocalTime();
-    return writer_->Enqueue(std::move(record));
+    return writer_->Enqueue(LogRecordView{state->flags, level, category, message, Platform::GetLocalTime()});
 }
 
 bool Logger::RegisterCallback(int key, LogCallback callback)

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,7 +159,7 @@ TEST(Logger, WriterThatIsNotRunningRefusesRecords)
     Logger logger;
     AddStandardLevels(logger);
     EXPECT_FALSE(logger.WriteFile("refused", Tarn::LOG_INFO, "INFO"));
-    EXPECT_FALSE(logger.Writer().Enqueue(std::make_unique<Tarn::LOG_DATA>()));
+    EXPECT_FALSE(logger.Writer().Enqueue(Tarn::LOG_DATA{}));
 }
 
 using DebugOutput = ClockFixture;

@@ -1,0 +1,208 @@
+// The chunked record queue: records laid one after another in chunks, a header before the texts.
+#include "log/LogRecordQueue.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace Tarn
+{
+namespace
+{
+
+// Emptied chunks kept for the next burst when nothing was reserved.
+constexpr size_t kDefaultKeptChunks = 2;
+
+struct RecordHeader
+{
+    uint32_t size; // header and texts
+    int32_t flags;
+    int32_t level;
+    uint32_t categoryLength;
+    uint32_t messageLength;
+    Platform::LocalTime time;
+};
+
+} // namespace
+
+struct LogRecordQueue::Chunk
+{
+    Chunk(size_t bytes, std::atomic<size_t>& held)
+        : capacity(bytes), data(std::make_unique<char[]>(bytes)), held_(held) // zeroed: touched now
+    {
+        held_.fetch_add(1);
+    }
+    ~Chunk()
+    {
+        held_.fetch_sub(1);
+        // Each chunk owns the next: the rest of a long list goes one by one, not by recursion.
+        while (next)
+        {
+            next = std::move(next->next);
+        }
+    }
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+
+    const size_t capacity;
+    size_t used = 0; // bytes of records appended
+    size_t read = 0; // bytes the consumer has passed on
+    std::unique_ptr<char[]> data;
+    ChunkPtr next;
+
+private:
+    std::atomic<size_t>& held_;
+};
+
+LogRecordQueue::LogRecordQueue(size_t chunkBytes) : chunkBytes_(chunkBytes), keepFree_(kDefaultKeptChunks) {}
+
+LogRecordQueue::~LogRecordQueue() = default;
+
+LogRecordQueue::ChunkPtr LogRecordQueue::MakeChunk(size_t bytes)
+{
+    chunksMade_.fetch_add(1);
+    return std::make_unique<Chunk>(bytes, chunksHeld_);
+}
+
+void LogRecordQueue::Push(const LogRecordView& record)
+{
+    const size_t size = sizeof(RecordHeader) + record.category.size() + record.message.size();
+    ChunkPtr fresh;
+    while (!TryAppend(record, size, fresh))
+    {
+        fresh = MakeChunk(std::max(chunkBytes_, size));
+    }
+}
+
+bool LogRecordQueue::TryAppend(const LogRecordView& record, size_t size, ChunkPtr& fresh)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!tail_ || tail_->capacity - tail_->used < size)
+    {
+        ChunkPtr chunk = fresh && fresh->capacity >= size ? std::move(fresh) : TakeFree(size);
+        if (!chunk)
+        {
+            return false;
+        }
+        Chunk* appended = chunk.get();
+        (tail_ ? tail_->next : head_) = std::move(chunk);
+        tail_ = appended;
+    }
+    const RecordHeader header{static_cast<uint32_t>(size),
+                              record.flags,
+                              record.level,
+                              static_cast<uint32_t>(record.category.size()),
+                              static_cast<uint32_t>(record.message.size()),
+                              record.time};
+    char* out = tail_->data.get() + tail_->used;
+    std::memcpy(out, &header, sizeof header);
+    out += sizeof header;
+    std::memcpy(out, record.category.data(), record.category.size());
+    std::memcpy(out + record.category.size(), record.message.data(), record.message.size());
+    tail_->used += size;
+    if (fresh && fresh->capacity == chunkBytes_ && freeCount_ < keepFree_)
+    {
+        // Made while another thread made one too: kept for the next chunk.
+        fresh->next = std::move(free_);
+        free_ = std::move(fresh);
+        ++freeCount_;
+    }
+    return true;
+}
+
+LogRecordQueue::ChunkPtr LogRecordQueue::TakeFree(size_t size)
+{
+    if (!free_ || size > chunkBytes_)
+    {
+        return nullptr;
+    }
+    ChunkPtr chunk = std::move(free_);
+    free_ = std::move(chunk->next);
+    --freeCount_;
+    chunk->used = 0;
+    chunk->read = 0;
+    return chunk;
+}
+
+// A chunk not kept goes to released, which the caller frees after the lock.
+void LogRecordQueue::KeepFree(ChunkPtr chunk, ChunkPtr& released)
+{
+    ChunkPtr& list = chunk->capacity == chunkBytes_ && freeCount_ < keepFree_ ? free_ : released;
+    if (&list == &free_)
+    {
+        ++freeCount_;
+    }
+    chunk->next = std::move(list);
+    list = std::move(chunk);
+}
+
+bool LogRecordQueue::NextSpan(Span& span)
+{
+    ChunkPtr released; // declared before the lock: freed after it is left
+    std::lock_guard<std::mutex> hold(lock_);
+    if (reading_.chunk)
+    {
+        head_->read = reading_.end; // the consumer reads the oldest chunk only
+        reading_ = {};
+    }
+    while (head_)
+    {
+        Chunk& head = *head_;
+        if (head.read < head.used)
+        {
+            reading_ = {&head, head.read, head.used};
+            span = reading_;
+            return true;
+        }
+        if (!head.next)
+        {
+            head.used = 0; // the newest chunk, all read: filled again from its start
+            head.read = 0;
+            return false;
+        }
+        ChunkPtr emptied = std::move(head_);
+        head_ = std::move(emptied->next);
+        KeepFree(std::move(emptied), released);
+    }
+    return false;
+}
+
+size_t LogRecordQueue::ReadRecord(const Chunk& chunk, size_t offset, LogRecordView& record)
+{
+    const char* in = chunk.data.get() + offset;
+    RecordHeader header;
+    std::memcpy(&header, in, sizeof header);
+    in += sizeof header;
+    record.flags = header.flags;
+    record.level = header.level;
+    record.category = std::string_view(in, header.categoryLength);
+    record.message = std::string_view(in + header.categoryLength, header.messageLength);
+    record.time = header.time;
+    return header.size;
+}
+
+bool LogRecordQueue::IsEmpty() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return !head_ || (head_->read == head_->used && !head_->next);
+}
+
+void LogRecordQueue::Reserve(size_t bytes)
+{
+    const size_t chunks = (bytes + chunkBytes_ - 1) / chunkBytes_;
+    size_t missing = 0;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        keepFree_ = std::max(keepFree_, chunks);
+        missing = chunks - std::min(chunks, freeCount_);
+    }
+    for (; missing > 0; --missing)
+    {
+        ChunkPtr chunk = MakeChunk(chunkBytes_);
+        ChunkPtr released;
+        std::lock_guard<std::mutex> hold(lock_);
+        KeepFree(std::move(chunk), released);
+    }
+}
+
+} // namespace Tarn
