@@ -5,6 +5,7 @@
 #include "core/Seh.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace Tarn
@@ -16,6 +17,7 @@ namespace
 // each further failure, up to the longest wait: each try logs a line of its own.
 constexpr uint32_t kFirstRetryMs = 5000;
 constexpr uint32_t kLongestRetryMs = 60000;
+constexpr size_t kStreamBufferBytes = 64 * 1024;
 
 bool SamePeriod(const Platform::LocalTime& a, const Platform::LocalTime& b, int period)
 {
@@ -32,6 +34,23 @@ bool SamePeriod(const Platform::LocalTime& a, const Platform::LocalTime& b, int 
         return sameMinute;
     default:
         return sameMinute && a.second == b.second && a.milliseconds == b.milliseconds;
+    }
+}
+
+// The number in decimal, zeros in front up to the width (printf's "%0<width>u").
+void AppendPadded(std::string& out, unsigned value, size_t width)
+{
+    char digits[10];
+    size_t count = 0;
+    do
+    {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    out.append(width > count ? width - count : 0, '0');
+    while (count > 0)
+    {
+        out.push_back(digits[--count]);
     }
 }
 
@@ -147,6 +166,8 @@ bool LogFileInfo::OpenPath(const std::string& path)
         BackOff();
         return Fail(path, error);
     }
+    // A burst is written in fewer, larger pieces; lines still reach the disk at every flush.
+    std::setvbuf(file_, nullptr, _IOFBF, kStreamBufferBytes);
     currentPath_ = path;
     ClearFailure();
     return true;
@@ -183,16 +204,23 @@ bool LogFileInfo::Write(const LOG_DATA& record)
     {
         return false;
     }
-    const Platform::LocalTime& t = record.time;
+    // "hh:mm:ss,mmm<tab>" when the level asks for it; the message ends at its first NUL, as the
+    // C string it was made from.
+    line_.clear();
     if (record.flags & LOG_FLAG_TIME_PREFIX)
     {
-        std::fprintf(file_, "%02d:%02d:%02d,%03d\t%s\n", t.hour, t.minute, t.second, t.milliseconds,
-                     record.message.c_str());
+        const Platform::LocalTime& t = record.time;
+        AppendPadded(line_, t.hour, 2);
+        line_.push_back(':');
+        AppendPadded(line_, t.minute, 2);
+        line_.push_back(':');
+        AppendPadded(line_, t.second, 2);
+        line_.push_back(',');
+        AppendPadded(line_, t.milliseconds, 3);
+        line_.push_back('\t');
     }
-    else
-    {
-        std::fprintf(file_, "%s\n", record.message.c_str());
-    }
+    line_.append(std::string_view(record.message.c_str())).push_back('\n');
+    std::fwrite(line_.data(), 1, line_.size(), file_);
     ++unflushed_;
     return true;
 }

@@ -64,6 +64,7 @@ private:
     int period_;
     const std::string& folder_; // the writer's folder, read when a path is made
     std::FILE* file_ = nullptr;
+    std::string line_; // the line being written, its room kept from one to the next
     std::string currentPath_;
     Platform::LocalTime openTime_; // the record time the open file was named after
     uint64_t unflushed_ = 0;

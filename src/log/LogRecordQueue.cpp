@@ -1,8 +1,11 @@
 // The chunked record queue: records laid one after another in chunks, a header before the texts.
 #include "log/LogRecordQueue.h"
 
+#include "platform/system/LargePages.h"
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace Tarn
@@ -12,6 +15,8 @@ namespace
 
 // Emptied chunks kept for the next burst when nothing was reserved.
 constexpr size_t kDefaultKeptChunks = 2;
+// The smallest page size of the systems we run on.
+constexpr size_t kPageBytes = 4096;
 
 struct RecordHeader
 {
@@ -28,8 +33,18 @@ struct RecordHeader
 struct LogRecordQueue::Chunk
 {
     Chunk(size_t bytes, std::atomic<size_t>& held)
-        : capacity(bytes), data(std::make_unique<char[]>(bytes)), held_(held) // zeroed: touched now
+        : capacity(bytes), data(static_cast<char*>(Platform::AllocateLargePages(bytes))), held_(held)
     {
+        if (!data)
+        {
+            throw std::bad_alloc();
+        }
+        // Every page touched now, by the thread that makes the chunk outside the lock, rather
+        // than one by one by the records that reach it.
+        for (size_t offset = 0; offset < bytes; offset += kPageBytes)
+        {
+            data[offset] = 0;
+        }
         held_.fetch_add(1);
     }
     ~Chunk()
@@ -47,7 +62,11 @@ struct LogRecordQueue::Chunk
     const size_t capacity;
     size_t used = 0; // bytes of records appended
     size_t read = 0; // bytes the consumer has passed on
-    std::unique_ptr<char[]> data;
+    struct FreePages
+    {
+        void operator()(char* memory) const { Platform::FreeLargePages(memory); }
+    };
+    std::unique_ptr<char[], FreePages> data;
     ChunkPtr next;
 
 private:
@@ -100,7 +119,7 @@ bool LogRecordQueue::TryAppend(const LogRecordView& record, size_t size, ChunkPt
     std::memcpy(out, record.category.data(), record.category.size());
     std::memcpy(out + record.category.size(), record.message.data(), record.message.size());
     tail_->used += size;
-    if (fresh && fresh->capacity == chunkBytes_ && freeCount_ < keepFree_)
+    if (fresh && fresh->capacity == chunkBytes_)
     {
         // Made while another thread made one too: kept for the next chunk.
         fresh->next = std::move(free_);
@@ -124,16 +143,33 @@ LogRecordQueue::ChunkPtr LogRecordQueue::TakeFree(size_t size)
     return chunk;
 }
 
-// A chunk not kept goes to released, which the caller frees after the lock.
+// An emptied chunk of the usual size waits for reuse; a larger one goes to released, which the
+// caller frees after the lock.
 void LogRecordQueue::KeepFree(ChunkPtr chunk, ChunkPtr& released)
 {
-    ChunkPtr& list = chunk->capacity == chunkBytes_ && freeCount_ < keepFree_ ? free_ : released;
+    ChunkPtr& list = chunk->capacity == chunkBytes_ ? free_ : released;
     if (&list == &free_)
     {
         ++freeCount_;
     }
     chunk->next = std::move(list);
     list = std::move(chunk);
+}
+
+// While a backlog is written its emptied chunks serve the records that keep coming. Each time it
+// has all been read, one chunk beyond those kept goes to released: a writer that catches up now and
+// then within a burst does not free what the next moment needs, and a burst's chunks are given
+// back over the next reads.
+void LogRecordQueue::TrimFree(ChunkPtr& released)
+{
+    if (freeCount_ > keepFree_)
+    {
+        ChunkPtr chunk = std::move(free_);
+        free_ = std::move(chunk->next);
+        --freeCount_;
+        chunk->next = std::move(released);
+        released = std::move(chunk);
+    }
 }
 
 bool LogRecordQueue::NextSpan(Span& span)
@@ -158,12 +194,14 @@ bool LogRecordQueue::NextSpan(Span& span)
         {
             head.used = 0; // the newest chunk, all read: filled again from its start
             head.read = 0;
+            TrimFree(released);
             return false;
         }
         ChunkPtr emptied = std::move(head_);
         head_ = std::move(emptied->next);
         KeepFree(std::move(emptied), released);
     }
+    TrimFree(released);
     return false;
 }
 
@@ -179,6 +217,16 @@ size_t LogRecordQueue::ReadRecord(const Chunk& chunk, size_t offset, LogRecordVi
     record.message = std::string_view(in + header.categoryLength, header.messageLength);
     record.time = header.time;
     return header.size;
+}
+
+void LogRecordQueue::ReleaseSpareChunks()
+{
+    ChunkPtr released; // declared before the lock: freed after it is left
+    std::lock_guard<std::mutex> hold(lock_);
+    while (freeCount_ > keepFree_)
+    {
+        TrimFree(released);
+    }
 }
 
 bool LogRecordQueue::IsEmpty() const

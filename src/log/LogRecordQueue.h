@@ -29,7 +29,7 @@ struct LogRecordView
 class LogRecordQueue
 {
 public:
-    static constexpr size_t DEFAULT_CHUNK_BYTES = size_t{1} << 20;
+    static constexpr size_t DEFAULT_CHUNK_BYTES = size_t{2} << 20; // one large page
     // What a record of a usual line takes (for Reserve): its header and about 90 characters.
     static constexpr size_t TYPICAL_RECORD_BYTES = 128;
 
@@ -46,6 +46,10 @@ public:
     // The consumer only: passes the queued records to visit, oldest first, until none is left,
     // and hands the chunks it has emptied back for reuse. Returns how many records it passed.
     template <typename Visit> uint64_t Drain(Visit&& visit);
+
+    // Frees the emptied chunks beyond those kept (the writer, once it has had nothing to write for
+    // a while).
+    void ReleaseSpareChunks();
 
     // True when every pushed record has been passed to the consumer.
     bool IsEmpty() const;
@@ -73,6 +77,7 @@ private:
     bool TryAppend(const LogRecordView& record, size_t size, ChunkPtr& fresh);
     ChunkPtr TakeFree(size_t size);
     void KeepFree(ChunkPtr chunk, ChunkPtr& released);
+    void TrimFree(ChunkPtr& released);
     // The next unread span, after the consumer's last span is marked read; false when none.
     bool NextSpan(Span& span);
     static size_t ReadRecord(const Chunk& chunk, size_t offset, LogRecordView& record);
@@ -86,7 +91,7 @@ private:
     Chunk* tail_ = nullptr; // newest, the one records are appended to
     ChunkPtr free_;         // emptied chunks, each owns the next
     size_t freeCount_ = 0;
-    size_t keepFree_; // emptied chunks beyond that many are freed
+    size_t keepFree_; // emptied chunks beyond that many are freed once all is read
     Span reading_;    // the consumer's span being read (marked read at its next call)
 };
 

@@ -260,6 +260,7 @@ void LogWriter::EndRepeatsWhenQuiet()
     quietWaits_ = 0;
     repeats_.EndSecond([this](const LOG_DATA& summary) { WriteToFile(summary); });
     CloseFiles();
+    queue_.ReleaseSpareChunks();
 }
 
 void LogWriter::WaitForRecords()

@@ -91,14 +91,29 @@ TEST(LogRecordQueue, ReusesEmptiedChunksAndGivesBackABurstsChunks)
     }
     EXPECT_EQ(queue.ChunksMade(), 3u);
 
-    // A burst needs many chunks at once; once written, only a few are kept.
-    for (int n = 0; n < 2000; ++n)
+    // A burst needs many chunks at once. Once written, they are given back one by one as the queue
+    // runs empty again, or all at once when the writer has been quiet.
+    const auto burst = [&queue, &record]
+    {
+        for (int n = 0; n < 2000; ++n)
+        {
+            Push(queue, record);
+        }
+        EXPECT_GT(queue.ChunksHeld(), 600u);
+        EXPECT_EQ(DrainAll(queue).size(), 2000u);
+    };
+    burst();
+    const size_t afterBurst = queue.ChunksHeld();
+    for (int n = 0; n < 10; ++n)
     {
         Push(queue, record);
+        DrainAll(queue);
     }
-    EXPECT_GT(queue.ChunksHeld(), 100u);
-    EXPECT_EQ(DrainAll(queue).size(), 2000u);
-    EXPECT_LE(queue.ChunksHeld(), 3u);
+    EXPECT_EQ(queue.ChunksHeld(), afterBurst - 10);
+
+    burst();
+    queue.ReleaseSpareChunks();
+    EXPECT_EQ(queue.ChunksHeld(), 3u) << "two kept and the one records go to";
 }
 
 TEST(LogRecordQueue, ReservedChunksTakeABurstWithoutMakingMore)
