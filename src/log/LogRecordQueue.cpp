@@ -98,7 +98,7 @@ bool LogRecordQueue::TryAppend(const LogRecordView& record, size_t size, ChunkPt
     std::lock_guard<std::mutex> hold(lock_);
     if (!tail_ || tail_->capacity - tail_->used < size)
     {
-        ChunkPtr chunk = fresh && fresh->capacity >= size ? std::move(fresh) : TakeFree(size);
+        ChunkPtr chunk = fresh && fresh->capacity >= size ? std::exchange(fresh, nullptr) : TakeFree(size);
         if (!chunk)
         {
             return false;
