@@ -1,6 +1,7 @@
 // Logging cost: our logger and log writer against spdlog's asynchronous file logger on the same
-// workload (4 producers x 250,000 records of about 80 bytes): producer latency of one call and
-// records per second until everything is on disk, called directly and through the front door.
+// workload (4 producers x 250,000 records of about 80 bytes): producer latency of one call,
+// records per second until everything is on disk, called directly and through the front door, and
+// the memory the logger holds when the burst ends (its backlog, or spdlog's queue).
 #include "core/Log.h"
 #include "log/LogWriter.h"
 #include "log/Logger.h"
@@ -18,9 +19,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -121,10 +124,28 @@ struct RunResult
     double p99Ns = 0;
     double recordsPerSecond = 0;
     size_t linesOnDisk = 0;
+    double residentMb = 0; // grown from before the logger was made to the end of the burst
 };
 
+double ResidentMb()
+{
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The memory a run starts from, with what earlier runs freed given back to the system first, so
+// that a run cannot live on memory an earlier one left in the allocator.
+double ResidentMbAtStart()
+{
+    malloc_trim(0);
+    return ResidentMb();
+}
+
 // Runs the producers; every kSampleEvery-th call is timed. Returns the sorted samples.
-std::vector<double> Produce(const std::function<void(int producer, int n)>& logOne)
+std::vector<double> Produce(const std::function<void(int producer, int n)>& logOne, double residentAtStart,
+                            double& residentGrowth)
 {
     std::vector<std::vector<double>> samples(kProducers);
     std::atomic<int> ready{0};
@@ -157,6 +178,7 @@ std::vector<double> Produce(const std::function<void(int producer, int n)>& logO
     {
         producer.join();
     }
+    residentGrowth = std::max(0.0, ResidentMb() - residentAtStart);
     std::vector<double> all;
     for (const auto& part : samples)
     {
@@ -166,9 +188,11 @@ std::vector<double> Produce(const std::function<void(int producer, int n)>& logO
     return all;
 }
 
-RunResult Summarise(const std::vector<double>& sorted, SteadyClock::duration elapsed, size_t lines)
+RunResult Summarise(const std::vector<double>& sorted, SteadyClock::duration elapsed, size_t lines,
+                    double residentMb)
 {
     RunResult result;
+    result.residentMb = residentMb;
     result.p50Ns = sorted[sorted.size() / 2];
     result.p99Ns = sorted[sorted.size() * 99 / 100];
     result.recordsPerSecond =
@@ -182,45 +206,54 @@ RunResult Summarise(const std::vector<double>& sorted, SteadyClock::duration ela
 RunResult RunTarn(bool reserve)
 {
     TempFolder folder("tarn");
+    const double residentAtStart = ResidentMbAtStart();
     auto logger = MakeTarnLogger(folder.Ansi());
     if (reserve)
     {
         logger->Writer().Reserve(kSpdlogQueue);
     }
     const auto begin = SteadyClock::now();
+    double resident = 0;
     const auto samples =
-        Produce([&](int p, int n) { Tarn::Log(*logger, Tarn::LOG_INFO, "INFO", kFormat, kOperation, n, p); });
+        Produce([&](int p, int n) { Tarn::Log(*logger, Tarn::LOG_INFO, "INFO", kFormat, kOperation, n, p); },
+                residentAtStart, resident);
     logger.reset(); // the writer writes out everything and closes its files
     const auto elapsed = SteadyClock::now() - begin;
-    return Summarise(samples, elapsed, CountLines(folder.Path()));
+    return Summarise(samples, elapsed, CountLines(folder.Path()), resident);
 }
 
 // The same as RunTarn(false), every record through LogInfo and the output hook.
 RunResult RunTarnFrontDoor()
 {
     TempFolder folder("front");
+    const double residentAtStart = ResidentMbAtStart();
     auto logger = MakeTarnLogger(folder.Ansi());
     const auto begin = SteadyClock::now();
     std::vector<double> samples;
+    double resident = 0;
     {
         FrontDoorTo route(*logger);
-        samples = Produce([&](int p, int n) { Tarn::LogInfo(kFormat, kOperation, n, p); });
+        samples = Produce([&](int p, int n) { Tarn::LogInfo(kFormat, kOperation, n, p); }, residentAtStart,
+                          resident);
     }
     logger.reset();
     const auto elapsed = SteadyClock::now() - begin;
-    return Summarise(samples, elapsed, CountLines(folder.Path()));
+    return Summarise(samples, elapsed, CountLines(folder.Path()), resident);
 }
 
 RunResult RunSpdlog()
 {
     TempFolder folder("spdlog");
+    const double residentAtStart = ResidentMbAtStart();
     auto logger = MakeSpdlogLogger(folder.Path());
     const auto begin = SteadyClock::now();
-    const auto samples = Produce([&](int p, int n) { logger->info(kSpdFormat, kOperation, n, p); });
+    double resident = 0;
+    const auto samples =
+        Produce([&](int p, int n) { logger->info(kSpdFormat, kOperation, n, p); }, residentAtStart, resident);
     logger.reset();
     spdlog::shutdown(); // drains the queue, joins the worker, closes the file
     const auto elapsed = SteadyClock::now() - begin;
-    return Summarise(samples, elapsed, CountLines(folder.Path()));
+    return Summarise(samples, elapsed, CountLines(folder.Path()), resident);
 }
 
 // What one record costs when the file is opened, written, flushed and closed for each record.
@@ -253,6 +286,7 @@ RunResult Median(std::vector<RunResult> runs)
     result.p50Ns = middle(&RunResult::p50Ns);
     result.p99Ns = middle(&RunResult::p99Ns);
     result.recordsPerSecond = middle(&RunResult::recordsPerSecond);
+    result.residentMb = middle(&RunResult::residentMb);
     result.linesOnDisk =
         std::min_element(runs.begin(), runs.end(),
                          [](const RunResult& a, const RunResult& b) { return a.linesOnDisk < b.linesOnDisk; })
@@ -264,6 +298,14 @@ void PrintRow(const char* metric, double tarn, double frontDoor, double reserved
 {
     std::printf("SUMMARY %s\t%.0f\t%.0f\t%.0f\t%.0f\t%.2f\t%.2f\n", metric, tarn, frontDoor, reserved, spd,
                 tarn / spd, reserved / spd);
+}
+
+// The goals at the game's own settings (no reservation), against spdlog with its queue.
+void PrintGoal(const char* metric, double ratio, const char* comparison, double goal)
+{
+    const bool met = comparison[0] == '<' ? ratio <= goal : ratio >= goal;
+    std::printf("SUMMARY goal: tarn/spdlog %s %.2f (%s %.2f)\t%s\n", metric, ratio, comparison, goal,
+                met ? "met" : "missed");
 }
 
 void PrintComparison()
@@ -288,8 +330,13 @@ void PrintComparison()
     PrintRow("producer latency p99 (ns)", tarn.p99Ns, frontDoor.p99Ns, reserved.p99Ns, spd.p99Ns);
     PrintRow("records/s until on disk", tarn.recordsPerSecond, frontDoor.recordsPerSecond,
              reserved.recordsPerSecond, spd.recordsPerSecond);
+    PrintRow("resident MB after the burst", tarn.residentMb, frontDoor.residentMb, reserved.residentMb,
+             spd.residentMb);
     PrintRow("lines on disk (least of runs)", double(tarn.linesOnDisk), double(frontDoor.linesOnDisk),
              double(reserved.linesOnDisk), double(spd.linesOnDisk));
+    PrintGoal("producer p99", tarn.p99Ns / spd.p99Ns, "<=", 1.5);
+    PrintGoal("resident memory after the burst", tarn.residentMb / spd.residentMb, "<=", 0.25);
+    PrintGoal("records/s", tarn.recordsPerSecond / spd.recordsPerSecond, ">=", 1.0);
     std::printf("SUMMARY open-write-flush-close per record (writes/s)\t%.0f\t-\t-\t-\t-\t-\n",
                 ReopenPerRecordWritesPerSecond());
 }

@@ -201,6 +201,8 @@ std::string Verdict(const Replay::ReplayDriver& driver, const LogWatch& log)
 int main(int argc, char** argv)
 {
     Replay::ReplayTiming timing; // from the program's start
+    // It plays olvane, and logs where olvane does.
+    Tarn::TarnLogger::SetGameName("olvane");
     std::string reason;
     const auto options = ReadOptions(argc, argv, reason);
     if (!options)

@@ -121,6 +121,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    Tarn::TarnLogger::SetGameName("olvane");
     std::string reason;
     const std::optional<OlvaneOptions> options =
         ReadOlvaneOptions(std::vector<std::string>(argv + 1, argv + argc), reason);

@@ -59,7 +59,9 @@ int main(int argc, char** argv)
         }
         folder = arg;
     }
-    // Run from any folder: the logs go to the user's state folder, not the checked one.
+    // Run from any folder: the logs go to the user's state folder, not the checked one, where
+    // the game's own logs go.
+    Tarn::TarnLogger::SetGameName("olvane");
     Tarn::TarnLogger::UseUserStateFolderOnly();
     if (folder.empty())
     {

@@ -8,6 +8,8 @@
 int main(int argc, char** argv)
 {
     // Run from any folder: the logs go to the user's state folder, not the caller's.
+    // Olvane's tools log where the game does.
+    Tarn::TarnLogger::SetGameName("olvane");
     Tarn::TarnLogger::UseUserStateFolderOnly();
     return TarnCrop::Run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

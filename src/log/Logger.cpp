@@ -24,6 +24,13 @@ namespace
 thread_local TarnLogger* t_constructing = nullptr;
 bool g_userStateFolderOnly = false;
 
+// The game's name (TarnLogger::SetGameName), the program's until the game sets one.
+std::string& GameNameStore()
+{
+    static std::string name = ModuleName();
+    return name;
+}
+
 constexpr int kAllFlags = -1;
 // Records prepared up front: a burst of this many lines needs no allocation (about 1 MB).
 constexpr size_t kReservedRecords = 4096;
@@ -124,13 +131,7 @@ bool Logger::WriteFile(const char* message, int level, const std::string& catego
     {
         return false;
     }
-    LOG_DATA* record = writer_->NewRecord();
-    record->flags = state->flags;
-    record->level = level;
-    record->category.assign(category);
-    record->message.assign(message);
-    record->time = Platform::GetLocalTime();
-    return writer_->Enqueue(record);
+    return writer_->Enqueue(LogRecordView{state->flags, level, category, message, Platform::GetLocalTime()});
 }
 
 bool Logger::RegisterCallback(int key, LogCallback callback)
@@ -233,7 +234,7 @@ TarnLogger::TarnLogger()
     Add({kAllFlags, "error"}, LOG_ERROR, 8);
     Add({kAllFlags, "alaram"}, LOG_ALARM, 8);
     const std::string primary = g_userStateFolderOnly ? std::string() : ".\\Log\\";
-    const std::string folder = UseLogFolder(*writer_, primary, Platform::UserStateDir());
+    const std::string folder = UseLogFolder(*writer_, primary, Platform::UserStateDir(), GameName());
     writer_->Reserve(kReservedRecords);
     writer_->Start();
     if (!primary.empty() && folder != primary)
@@ -251,13 +252,31 @@ void TarnLogger::UseUserStateFolderOnly()
     g_userStateFolderOnly = true;
 }
 
+bool TarnLogger::SetGameName(const std::string& name)
+{
+    // The name becomes one folder under the state folder, never a way out of it.
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+    {
+        return false;
+    }
+    GameNameStore() = name;
+    return true;
+}
+
+const std::string& TarnLogger::GameName()
+{
+    return GameNameStore();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Free functions
 // ---------------------------------------------------------------------------------------------
 
-std::string UseLogFolder(LogWriter& writer, const std::string& primary, const std::string& userStateDir)
+std::string UseLogFolder(LogWriter& writer, const std::string& primary, const std::string& userStateDir,
+                         const std::string& gameName)
 {
-    const std::string fallback = userStateDir.empty() ? std::string() : userStateDir + "\\olvane\\Log\\";
+    const std::string fallback =
+        userStateDir.empty() ? std::string() : userStateDir + "\\" + gameName + "\\Log\\";
     if (!primary.empty() && writer.SetFolder(primary))
     {
         writer.SetFallbackFolder(fallback); // for a folder that exists but takes no files

@@ -75,6 +75,11 @@ public:
     // Called before the first Instance(): log under the per-user state folder only, never under
     // the current folder (programs such as the tools, run from wherever their caller stands).
     static void UseUserStateFolderOnly();
+    // Called before the first Instance(): the game's name, which names its folder under the
+    // per-user state folder. Until then it is the program's name. A name that is empty, "." or
+    // "..", or holds a path separator is refused (false) and the name stays as it was.
+    static bool SetGameName(const std::string& name);
+    static const std::string& GameName();
     ~TarnLogger() override;
 
 private:
@@ -82,10 +87,11 @@ private:
 };
 
 // Sets the writer's folder to the first of these that can be created: the primary folder, then
-// userStateDir + "\olvane\Log\" (each skipped when empty). Returns the folder used,
+// userStateDir + "\<gameName>\Log\" (each skipped when empty). Returns the folder used,
 // empty when neither could be created. With the primary folder in use, the other one is where the
 // writer moves when no file can be opened in it.
-std::string UseLogFolder(LogWriter& writer, const std::string& primary, const std::string& userStateDir);
+std::string UseLogFolder(LogWriter& writer, const std::string& primary, const std::string& userStateDir,
+                         const std::string& gameName);
 
 // The debugger-output line: "YYYY-MM-DD hh:mm:ss [level:category] message\n" (local time now).
 std::string DebugOutputText(int level, const std::string& category, const char* message);

@@ -389,7 +389,7 @@ TEST_F(LogFiles, AFolderThatTakesNoFilesFallsBackToTheUserStateFolder)
         logger_ = std::make_unique<Logger>();
         logger_->Add({-1, "error"}, Tarn::LOG_ERROR, Tarn::LOG_PERIOD_DAY);
         logger_->Add({-1, "alaram"}, Tarn::LOG_ALARM, Tarn::LOG_PERIOD_DAY);
-        ASSERT_EQ(Tarn::UseLogFolder(logger_->Writer(), primary, ansiBase + "\\state"), primary);
+        ASSERT_EQ(Tarn::UseLogFolder(logger_->Writer(), primary, ansiBase + "\\state", "olvane"), primary);
         ASSERT_TRUE(logger_->Writer().Start());
         c.after(base / "Log");
         testing::internal::CaptureStderr();
@@ -500,13 +500,42 @@ TEST_F(LogFiles, LogFolderFallsBackToTheUserStateFolder)
     const std::string blocked = folder_ + "file\\Log\\";
 
     Tarn::LogWriter writer;
-    EXPECT_EQ(Tarn::UseLogFolder(writer, blocked, folder_ + "state"), folder_ + "state\\olvane\\Log\\");
+    EXPECT_EQ(Tarn::UseLogFolder(writer, blocked, folder_ + "state", "olvane"),
+              folder_ + "state\\olvane\\Log\\");
     EXPECT_EQ(writer.Folder(), folder_ + "state\\olvane\\Log\\");
     EXPECT_TRUE(fs::is_directory(root_ / "state" / "olvane" / "Log"));
 
     Tarn::LogWriter nowhere;
-    EXPECT_EQ(Tarn::UseLogFolder(nowhere, blocked, folder_ + "file"), "");
+    EXPECT_EQ(Tarn::UseLogFolder(nowhere, blocked, folder_ + "file", "olvane"), "");
     EXPECT_EQ(nowhere.Folder(), "");
+}
+
+// A game made with the SDK logs into a state folder of its own name, not into another game's; the
+// folder it moves to when its own takes no files is that one too.
+TEST_F(LogFiles, TheStateFolderIsNamedAfterTheGame)
+{
+    std::ofstream(root_ / "file") << "blocks a folder of that name";
+    for (const std::string game : {"olvane", "mygame"})
+    {
+        Tarn::LogWriter writer;
+        EXPECT_EQ(Tarn::UseLogFolder(writer, folder_ + "file\\Log\\", folder_ + "state", game),
+                  folder_ + "state\\" + game + "\\Log\\");
+        EXPECT_TRUE(fs::is_directory(root_ / "state" / game / "Log"));
+    }
+
+    logger_ = std::make_unique<Logger>();
+    logger_->Add({-1, "error"}, Tarn::LOG_ERROR, Tarn::LOG_PERIOD_DAY);
+    const std::string own = folder_ + "own\\";
+    ASSERT_EQ(Tarn::UseLogFolder(logger_->Writer(), own, folder_ + "state", "mygame"), own);
+    fs::remove_all(root_ / "own");
+    std::ofstream(root_ / "own") << "the folder is gone, a file in its place";
+    ASSERT_TRUE(logger_->Writer().Start());
+    testing::internal::CaptureStderr();
+    Tarn::Log(*logger_, Tarn::LOG_ERROR, "ERROR", "%s", "moved");
+    StopLogger();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadLines(root_ / "state" / "mygame" / "Log" / (Tarn::ModuleName() + "_20261214.error")).size(),
+              1u);
 }
 
 // Without any folder nothing is written (not at the root of the file system): records are dropped.

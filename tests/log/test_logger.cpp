@@ -1,4 +1,5 @@
 // Logger levels, callbacks and formatting, log file naming and the time texts.
+#include "core/Paths.h"
 #include "core/Seh.h"
 #include "log/LogWriter.h"
 #include "log/Logger.h"
@@ -159,7 +160,22 @@ TEST(Logger, WriterThatIsNotRunningRefusesRecords)
     Logger logger;
     AddStandardLevels(logger);
     EXPECT_FALSE(logger.WriteFile("refused", Tarn::LOG_INFO, "INFO"));
-    EXPECT_FALSE(logger.Writer().Enqueue(new Tarn::LOG_DATA{}));
+    EXPECT_FALSE(logger.Writer().Enqueue(Tarn::LOG_DATA{}));
+}
+
+// The game's name names its state folder: the program's own until the game sets one, and never a
+// name that would lead out of the state folder.
+TEST(TarnLogger, GameNameIsTheProgramsUntilTheGameSetsASafeOne)
+{
+    EXPECT_EQ(Tarn::TarnLogger::GameName(), Tarn::ModuleName());
+    EXPECT_TRUE(Tarn::TarnLogger::SetGameName("olvane"));
+    EXPECT_EQ(Tarn::TarnLogger::GameName(), "olvane");
+    for (const std::string unsafe : {"", ".", "..", "../other", "a/b", "a\\b"})
+    {
+        EXPECT_FALSE(Tarn::TarnLogger::SetGameName(unsafe)) << unsafe;
+        EXPECT_EQ(Tarn::TarnLogger::GameName(), "olvane") << unsafe;
+    }
+    Tarn::TarnLogger::SetGameName(Tarn::ModuleName());
 }
 
 using DebugOutput = ClockFixture;
