@@ -107,15 +107,37 @@ bool SessionRecorder::TakeText(const Platform::TextInputEvent& event)
         if (event.editing)
             lines_.push_back(event.utf8.empty() ? "ime end" : "ime compose " + event.utf8);
         else
-            lines_.push_back("ime commit " + event.utf8);
+            NoteCommit(event.utf8);
     }
     else if (!event.editing) // the window layer posts the characters in the game's code page
     {
         NoteFramesSince();
-        for (const unsigned char byte : Platform::Utf8ToAnsi(event.utf8))
-            lines_.push_back("char " + std::to_string(byte));
+        NoteCharacters(Platform::Utf8ToAnsi(event.utf8));
     }
     return taken;
+}
+
+// A script line's text ends at its last non-blank: blanks at either end of a commit go as the
+// characters they put into the text.
+void SessionRecorder::NoteCommit(const std::string& utf8)
+{
+    constexpr const char* BLANKS = " \t\r\n";
+    const size_t first = utf8.find_first_not_of(BLANKS);
+    if (first == std::string::npos)
+    {
+        NoteCharacters(utf8);
+        return;
+    }
+    const size_t last = utf8.find_last_not_of(BLANKS);
+    NoteCharacters(utf8.substr(0, first));
+    lines_.push_back("ime commit " + utf8.substr(first, last + 1 - first));
+    NoteCharacters(utf8.substr(last + 1));
+}
+
+void SessionRecorder::NoteCharacters(const std::string& bytes)
+{
+    for (const unsigned char byte : bytes)
+        lines_.push_back("char " + std::to_string(byte));
 }
 
 void SessionRecorder::NoteFramesSince()

@@ -33,6 +33,8 @@ private:
     void NoteFramesSince();
     // Passes the text event on to the hook it replaced, then notes what that made of it.
     bool TakeText(const Platform::TextInputEvent& event);
+    void NoteCommit(const std::string& utf8);
+    void NoteCharacters(const std::string& bytes); // one "char" line per byte
 
     std::bitset<256> keys_;
     int32_t cursorX_ = 0;

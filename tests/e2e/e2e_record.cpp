@@ -148,24 +148,25 @@ TEST(Record, ARecordedSessionReplaysToTheSameState)
 }
 
 // Korean typed as an input method delivers it: each syllable composed jamo by jamo, committed as
-// the next begins; plain letters as input text; a syllable left composing at the end.
+// the next begins or with the blank that ended it (a script line cannot end in a blank); plain
+// letters as input text; a syllable left composing at the end.
 TEST(Record, TypedKoreanReplaysToTheSameCommittedTextAndComposition)
 {
     SessionRecorder recorder(1);
     Session session({}, 80,
-                    {{10, {true, "\xE3\x85\x8E"}},  // ㅎ
-                     {12, {true, "\xED\x95\x98"}},  // 하
-                     {14, {true, "\xED\x95\x9C"}},  // 한
-                     {16, {false, "\xED\x95\x9C"}}, // 한 committed as ㄱ begins
-                     {16, {true, "\xE3\x84\xB1"}},  // ㄱ
-                     {18, {true, "\xEA\xB8\x80"}},  // 글
-                     {24, {false, "\xEA\xB8\x80"}}, // 글 committed
-                     {24, {true, ""}},              // the composition ends
-                     {30, {false, "o"}},            // plain letters
+                    {{10, {true, "\xE3\x85\x8E"}},   // ㅎ
+                     {12, {true, "\xED\x95\x98"}},   // 하
+                     {14, {true, "\xED\x95\x9C"}},   // 한
+                     {16, {false, "\xED\x95\x9C"}},  // 한 committed as ㄱ begins
+                     {16, {true, "\xE3\x84\xB1"}},   // ㄱ
+                     {18, {true, "\xEA\xB8\x80"}},   // 글
+                     {24, {false, "\xEA\xB8\x80 "}}, // 글 committed with the blank that ended it
+                     {24, {true, ""}},               // the composition ends
+                     {30, {false, "o"}},             // plain letters
                      {31, {false, "k"}},
                      {40, {true, "\xE3\x84\xB4"}}}); // ㄴ, left composing
     const E2E::State live = E2E::ParseState(session.Play(recorder));
-    ASSERT_EQ(live.at("ime_committed"), "\xED\x95\x9C\xEA\xB8\x80ok");
+    ASSERT_EQ(live.at("ime_committed"), "\xED\x95\x9C\xEA\xB8\x80%20ok");
     ASSERT_EQ(live.at("ime_composition"), "\xE3\x84\xB4");
 
     const std::string script = recorder.Script();
