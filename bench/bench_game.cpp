@@ -3,11 +3,11 @@
 // manual clock (--timing), in the software renderer. Goals: 150 ms and 2 ms. Then the game's
 // four table loaders in this process on copies of the shipped tables grown to many rows, and the
 // start-up with a 100,000-row class table (goal 200 ms).
-#include "excel/ClassLoader.h"
 #include "excel/DataLoader.h"
-#include "excel/ImageLoader.h"
-#include "excel/TendencyTestLoader.h"
-#include "excel/TribeLoader.h"
+#include "game/tables/ClassLoader.h"
+#include "game/tables/ImageLoader.h"
+#include "game/tables/TendencyTestLoader.h"
+#include "game/tables/TribeLoader.h"
 #include "platform/system/System.h"
 
 #include <benchmark/benchmark.h>

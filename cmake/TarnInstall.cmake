@@ -1,11 +1,12 @@
 # The SDK as an installed CMake package: the subsystems' static libraries, their public headers
-# under include/tarn/<subsystem>/, the tools that make its files, and the package files that give
-# a game `find_package(Tarn CONFIG)` with Tarn::<subsystem> targets and the umbrella Tarn::Tarn.
+# under include/tarn/<subsystem>/, the tools that make and check its files, and the package files
+# that give a game `find_package(Tarn CONFIG)` with Tarn::<subsystem> targets and the umbrella
+# Tarn::Tarn.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(TARN_SDK_SUBSYSTEMS platform log core xml view sound excel ime)
-set(TARN_SDK_TOOLS tarn-crop tarn-xml)
+set(TARN_SDK_TOOLS tarn-crop tarn-xml tarn-check)
 set(TARN_SDK_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tarn)
 # Platform headers a game includes itself, beyond those the subsystems' headers reach: the message
 # queue and the message numbers, through which a game's own replay driver or test feeds input.

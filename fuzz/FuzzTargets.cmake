@@ -7,7 +7,7 @@ set(TARN_FUZZ_TARGETS
   xml_roundtrip  # XML parsed, read back, written by the writer and parsed again
   sprite         # sprite files (.spr) and the frame arithmetic
   animation      # animation files (.ani) played for a few hundred frames
-  tables         # the game's four table loaders
+  tables         # the game's four table loaders (src/game/tables)
   replay_script  # olvane-replay's script reader
   command_line   # the command-line parser and the message formatter
   code_pages     # conversions between UTF-8, UTF-16, cp949, cp932 and cp1252
@@ -16,7 +16,7 @@ set(TARN_FUZZ_LIBS_xml tarn_xml)
 set(TARN_FUZZ_LIBS_xml_roundtrip tarn_xml)
 set(TARN_FUZZ_LIBS_sprite tarn_view)
 set(TARN_FUZZ_LIBS_animation tarn_view)
-set(TARN_FUZZ_LIBS_tables tarn_excel)
+set(TARN_FUZZ_LIBS_tables tarn_excel olvane_tables)
 set(TARN_FUZZ_LIBS_replay_script olvane_replay_script)
 set(TARN_FUZZ_LIBS_command_line tarn_core tarn_log)
 set(TARN_FUZZ_LIBS_code_pages tarn_platform)

@@ -1,11 +1,11 @@
 // libFuzzer target: bytes read as one of the game's four tables (the first byte picks which), then
 // every field of every row read.
 #include "FuzzSupport.h"
-#include "excel/ClassLoader.h"
 #include "excel/DataLoader.h"
-#include "excel/ImageLoader.h"
-#include "excel/TendencyTestLoader.h"
-#include "excel/TribeLoader.h"
+#include "game/tables/ClassLoader.h"
+#include "game/tables/ImageLoader.h"
+#include "game/tables/TendencyTestLoader.h"
+#include "game/tables/TribeLoader.h"
 
 #include <filesystem>
 #include <fstream>

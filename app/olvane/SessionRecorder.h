@@ -1,7 +1,10 @@
-// SessionRecorder (olvane --record FILE): writes the keys and cursor moves of a live session as an
-// olvane-replay script. It looks at the input state at the start of every frame's update, which is
-// exactly what the game sees, and notes the changes with the frames between them.
+// SessionRecorder (olvane --record FILE): writes the keys, cursor moves and typed text of a live
+// session as an olvane-replay script. It looks at the input state at the start of every frame's
+// update, which is exactly what the game sees, and notes the changes with the frames between them;
+// text comes as the input method delivered it: characters, compositions, commits.
 #pragma once
+
+#include "platform/window/Messages.h"
 
 #include <bitset>
 #include <cstdint>
@@ -13,6 +16,9 @@ class SessionRecorder
 public:
     // The seed the session's generators were fixed to, named in the script's header.
     explicit SessionRecorder(uint32_t seed = 1);
+    ~SessionRecorder();
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
 
     // Starts looking: from now on every frame's update samples the input first.
     void Start();
@@ -25,6 +31,10 @@ public:
 private:
     void Sample();
     void NoteFramesSince();
+    // Passes the text event on to the hook it replaced, then notes what that made of it.
+    bool TakeText(const Platform::TextInputEvent& event);
+    void NoteCommit(const std::string& utf8);
+    void NoteCharacters(const std::string& bytes); // one "char" line per byte
 
     std::bitset<256> keys_;
     int32_t cursorX_ = 0;
@@ -32,4 +42,6 @@ private:
     uint64_t lastFrame_ = 0; // frames before the last noted change
     uint64_t frames_ = 0;    // frames before the sampled one
     std::vector<std::string> lines_;
+    bool hooked_ = false;
+    Platform::TextInputHook textHook_; // the one it replaced
 };

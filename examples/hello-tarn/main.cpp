@@ -1,7 +1,9 @@
 // hello-tarn: a first game on the Tarn SDK. One mode shows Korean text from a table of its own,
 // an animated star, a button with sounds and a name field with IME composition; F12 raises an
-// error that the loop reports and survives. `--frames N [--screenshot FILE]` runs it headless.
+// error that the loop reports and survives. `--frames N [--screenshot FILE]` runs it headless;
+// `--input FILE` plays a script of keys and typed text (Tarn::InputScript) into it.
 #include <tarn/core/EnvironmentManager.h>
+#include <tarn/core/InputScript.h>
 #include <tarn/core/KeyState.h>
 #include <tarn/core/Seh.h>
 #include <tarn/core/WindowUtil.h>
@@ -45,17 +47,12 @@ struct GreetingTable
         {"Index", &Greeting::Index}, {"Text", &Greeting::Text}, {"Size", &Greeting::Size}};
 };
 
-// The game's own registry: every loader constructed with it is run by its Load.
-TarnExcel::DataLoader& Tables()
-{
-    static TarnExcel::DataLoader registry;
-    return registry;
-}
-
+// Constructed without a registry, a loader enlists in the SDK's process-wide one, whose Load runs
+// every loader of the game.
 class GreetingLoader final : public TarnExcel::TableLoader<Greeting, GreetingTable>
 {
 public:
-    GreetingLoader() : TableLoader(Tables()) {}
+    GreetingLoader() = default;
 };
 GreetingLoader greetings; // constructing it is all the registration there is
 
@@ -91,9 +88,10 @@ public:
     void Update(float) override
     {
         const bool f12 = Tarn::KeyState::IsDown(KEY_F12);
-        if (f12 && !f12WasDown_)
+        const bool pressed = f12 && !f12WasDown_;
+        f12WasDown_ = f12; // before the raise, which leaves the update: once per press
+        if (pressed)
             Tarn::RaiseWithInfo("hello-tarn: F12 asks for an error report", 12);
-        f12WasDown_ = f12;
     }
     void Draw(float) override
     {
@@ -123,6 +121,7 @@ struct Options
 {
     int frames = 0; // 0: until the window is closed
     std::string screenshot;
+    std::string input;
 };
 
 class Hello final : public Tarn::EnvironmentManager
@@ -133,7 +132,8 @@ public:
     bool Constructer() override
     {
         if (!renderer_.Init(name_, 60.0f) || !renderer_.GetFreeType2().LoadFont("NanumGothic.ttf") ||
-            !Tables().Load())
+            !TarnExcel::DataLoader::Instance().Load() ||
+            (!options_.input.empty() && !input_.Read(options_.input)))
             return false;
         renderer_.SetFrameCapture(!options_.screenshot.empty());
         renderer_.RegisterMode(std::make_unique<HelloMode>(&renderer_));
@@ -144,6 +144,7 @@ public:
     }
     void Process() override
     {
+        input_.FeedUpTo(renderer_.GetFrameCount());
         renderer_.Frame();
         if (options_.frames > 0 && renderer_.GetFrameCount() >= uint64_t(options_.frames))
         {
@@ -156,6 +157,7 @@ public:
 
 private:
     Options options_;
+    Tarn::InputScript input_;
     TarnView::Direct2D renderer_;
 };
 
@@ -171,6 +173,8 @@ int main(int argc, char** argv)
             options.frames = std::atoi(argv[i + 1]);
         else if (key == "--screenshot") // the game runs in its own folder: made absolute first
             options.screenshot = Platform::Utf8ToAnsi(std::filesystem::absolute(argv[i + 1]).string());
+        else if (key == "--input")
+            options.input = std::filesystem::absolute(argv[i + 1]).string();
     }
     if (options.frames > 0)
         Platform::SetHeadless(true);

@@ -1,13 +1,8 @@
-// The loader registry, and the game's four table loaders as the global objects enlisted in it.
+// The loader registry: the loaders enlisted in it, run in rank order.
 #include "excel/DataLoader.h"
 
 #include "core/Log.h"
 #include "core/Profiler.h"
-#include "excel/ClassLoader.h"
-#include "excel/ImageLoader.h"
-#include "excel/TableChecks.h"
-#include "excel/TendencyTestLoader.h"
-#include "excel/TribeLoader.h"
 
 #include <cxxabi.h>
 
@@ -21,13 +16,6 @@ namespace TarnExcel
 
 namespace
 {
-
-// A static library drops object files nobody references, so a loader defined in a file of its
-// own would never be constructed: the loaders live here, beside the Instance the game calls.
-TendencyTestLoader tendencyTestLoader;
-ImageLoader imageLoader;
-TribeLoader tribeLoader;
-ClassLoader classLoader;
 
 std::string ReadableTypeName(const std::type_info& type)
 {
@@ -61,7 +49,7 @@ bool DataLoader::Load()
             return false;
         }
     }
-    CheckTables(*this);
+    CheckAcross();
     return true;
 }
 
@@ -85,8 +73,14 @@ bool DataLoader::Reload()
     {
         entry.loader->CommitAside();
     }
-    CheckTables(*this);
+    CheckAcross();
     return true;
+}
+
+void DataLoader::CheckAcross() const
+{
+    for (const Entry& entry : entries_)
+        entry.loader->CheckAcross(*this);
 }
 
 std::vector<Loader*> DataLoader::Loaders() const

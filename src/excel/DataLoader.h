@@ -14,7 +14,8 @@ namespace TarnExcel
 class DataLoader
 {
 public:
-    // The process-wide registry, created on first use; the game's table loaders live in it.
+    // The process-wide registry, created on first use: a loader constructed without a registry
+    // (a game's global table loaders) enlists here. The SDK itself enlists no loader.
     static DataLoader& Instance();
 
     // A registry of one's own, empty until loaders enlist in it.
@@ -22,7 +23,8 @@ public:
     DataLoader(const DataLoader&) = delete;
     DataLoader& operator=(const DataLoader&) = delete;
 
-    // Runs every loader in order and stops at the first that fails; true when all succeeded.
+    // Runs every loader in order and stops at the first that fails; true when all succeeded, and
+    // then the loaders' checks across the tables run.
     bool Load();
     // Runs every loader again into rows kept aside; only when all succeed do they replace the
     // running rows (and the checks across the tables run again). False, every loader keeping its
@@ -66,6 +68,7 @@ private:
         }
     };
 
+    void CheckAcross() const;
     void Insert(int rank, Loader* loader);
     void Remove(Loader* loader);
 

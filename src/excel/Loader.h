@@ -25,6 +25,9 @@ public:
     virtual bool LoadAside() { return Load(); }
     virtual void CommitAside() {}
     virtual void DiscardAside() {}
+    // Checks that need the other tables: run in load order once every loader of the registry has
+    // loaded (or reloaded), to warn of what a table alone cannot see. Nothing by default.
+    virtual void CheckAcross(const DataLoader& registry) const { (void)registry; }
 
 private:
     DataLoader& registry_;

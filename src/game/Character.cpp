@@ -1,10 +1,10 @@
 // Characters: creation from the Class and Tribe tables, the walking animation and the walk.
 #include "game/Character.h"
 
-#include "excel/ClassLoader.h"
 #include "excel/DataLoader.h"
-#include "excel/TribeLoader.h"
 #include "game/Random.h"
+#include "game/tables/ClassLoader.h"
+#include "game/tables/TribeLoader.h"
 
 #include <algorithm>
 #include <cstdlib>

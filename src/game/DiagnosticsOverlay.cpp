@@ -1,11 +1,13 @@
 // The diagnostics overlay: samples kept for the last second, log records taken through a log
-// callback, and the lines drawn top-left.
+// callback, the sound layer's playing count, the last reload and check, and the lines drawn
+// top-left.
 #include "game/DiagnosticsOverlay.h"
 
 #include "core/KeyState.h"
 #include "game/LiveReload.h"
 #include "log/Logger.h"
 #include "platform/system/System.h"
+#include "sound/SoundPlayer.h"
 #include "view/DirectX.h"
 
 #include <algorithm>
@@ -27,6 +29,17 @@ std::string Milliseconds(double ms)
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", ms);
     return text;
+}
+
+// The last check's summary, and its first problem when it found one.
+void AddCheckLines(std::vector<DiagnosticsOverlay::Line>& lines, const LiveReload::CheckResult& check)
+{
+    if (!check.ran)
+        return;
+    const uint32_t color = check.clean ? DiagnosticsOverlay::TEXT_COLOR : DiagnosticsOverlay::ALERT_COLOR;
+    lines.push_back({Platform::Utf8ToAnsi(check.summary), color});
+    if (!check.firstProblem.empty())
+        lines.push_back({Platform::Utf8ToAnsi(check.firstProblem), color});
 }
 
 } // namespace
@@ -119,6 +132,7 @@ std::vector<DiagnosticsOverlay::Line> DiagnosticsOverlay::Lines(TarnView::Direct
     std::lock_guard<std::mutex> hold(logLock_);
     KeepLastSecond(logTicks_, Platform::GetTickCount());
     lines.push_back({"Log records/s " + std::to_string(logTicks_.size()), TEXT_COLOR});
+    lines.push_back({"Sounds playing " + std::to_string(Tarn::SoundPlayer::PlayingCount()), TEXT_COLOR});
     for (const std::string& line : logLines_)
     {
         lines.push_back({line, ALERT_COLOR});
@@ -130,6 +144,7 @@ std::vector<DiagnosticsOverlay::Line> DiagnosticsOverlay::Lines(TarnView::Direct
                  (reload.LastError().empty() ? " ok" : ": " + Platform::Utf8ToAnsi(reload.LastError())),
              reload.LastError().empty() ? TEXT_COLOR : ALERT_COLOR});
     }
+    AddCheckLines(lines, reload.LastCheck());
     return lines;
 }
 

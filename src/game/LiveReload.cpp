@@ -2,6 +2,7 @@
 #include "game/LiveReload.h"
 
 #include "excel/DataLoader.h"
+#include "game/ContentCheck.h"
 #include "log/Logger.h"
 #include "platform/system/System.h"
 #include "view/FileChanges.h"
@@ -145,6 +146,14 @@ void LiveReload::Apply(TarnView::TextureManager* textures)
     Tarn::Log(Tarn::TarnLogger::Instance(), lastError_.empty() ? Tarn::LOG_ALARM : Tarn::LOG_ERROR,
               lastError_.empty() ? "ALARM" : "ERROR", "%s Reload %u %s", "OV::LiveReload::Apply",
               unsigned(reloads_), lastError_.empty() ? "Success" : lastError_.c_str());
+    Check();
+}
+
+void LiveReload::Check()
+{
+    const ContentReport report = CheckContent();
+    lastCheck_ = {true, report.problems.empty(), Summary(report, "Check"),
+                  report.problems.empty() ? std::string() : FormatProblem(report.problems.front(), "")};
 }
 
 bool LiveReload::ReloadTables()

@@ -36,6 +36,19 @@ public:
     // after one that succeeded.
     const std::string& LastError() const { return lastError_; }
 
+    // The result of a check of the game's files as tarn-check makes it (UTF-8).
+    struct CheckResult
+    {
+        bool ran = false;
+        bool clean = true;
+        std::string summary;      // "Check: 31 files checked, no problems"
+        std::string firstProblem; // "XML/Class.XML:3:1: error: ..."; empty when clean
+    };
+    // Checks the game's files below the current folder and keeps the result: run when watching
+    // starts and after every reload that changed something.
+    void Check();
+    const CheckResult& LastCheck() const { return lastCheck_; }
+
 private:
     bool ReloadTables();
 
@@ -43,6 +56,7 @@ private:
     bool watching_ = false;
     size_t reloads_ = 0;
     std::string lastError_;
+    CheckResult lastCheck_;
 };
 
 } // namespace OV

@@ -40,6 +40,10 @@ bool Main::Constructer()
     {
         Tarn::LogError("%s Watching the game's folders failed.", "Main::Constructer");
     }
+    if (watchFiles_)
+    {
+        liveReload_.Check(); // what the overlay shows until the first reload
+    }
     renderer_.SetOverlay(
         [this]
         {

@@ -4,11 +4,11 @@
 
 #include "core/KeyState.h"
 #include "excel/DataLoader.h"
-#include "excel/ImageLoader.h"
 #include "game/Character.h"
 #include "game/GameManager.h"
 #include "game/GameTexts.h"
 #include "game/NextUpdate.h"
+#include "game/tables/ImageLoader.h"
 #include "view/Direct2D.h"
 
 #include <cstdlib>

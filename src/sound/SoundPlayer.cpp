@@ -145,6 +145,11 @@ void SoundPlayer::UpdateSystem()
     }
 }
 
+int SoundPlayer::PlayingCount()
+{
+    return Platform::AudioSystem::Shared().GetPlayingCount();
+}
+
 float SoundPlayer::Log10(float value)
 {
     return std::log10(value);

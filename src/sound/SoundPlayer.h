@@ -38,6 +38,8 @@ public:
     bool IsLoaded() const { return loaded_; }
 
     static void UpdateSystem();
+    // The sounds playing now on the shared playback system, by any player (paused ones too).
+    static int PlayingCount();
     static float Log10(float value);
     // The height a spectrum value gives a bar: 0 up to 0.0001, 182 at full scale.
     static int32_t HeightOf(float value);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,8 +34,18 @@ class Session
 {
 public:
     using Presses = std::multimap<uint64_t, std::pair<unsigned, bool>>; // frame -> key, down
+    // What an input method delivers, as SDL's text events: editing text (a composition) or input text.
+    struct Typing
+    {
+        bool editing;
+        std::string utf8;
+    };
+    using Texts = std::multimap<uint64_t, Typing>;
 
-    Session(Presses presses, uint64_t frames) : presses_(std::move(presses)), frames_(frames) {}
+    Session(Presses presses, uint64_t frames, Texts texts = {})
+        : presses_(std::move(presses)), texts_(std::move(texts)), frames_(frames)
+    {
+    }
 
     // The state line just before the window closed.
     std::string Play(SessionRecorder& recorder)
@@ -67,6 +78,20 @@ private:
         }
         game->GetRenderer().ResetFrameTimer();
         const uint64_t frame = game->GetRenderer().GetFrameCount();
+        auto [typedFirst, typedLast] = texts_.equal_range(frame);
+        if (typedFirst != typedLast)
+        {
+            const Platform::WindowHandle window = Tarn::WindowUtil::GetMainWindow();
+            for (auto typed = typedFirst; typed != typedLast; ++typed)
+            {
+                if (typed->second.editing)
+                    Platform::SimulateTextEditing(window, typed->second.utf8, 0, 0);
+                else
+                    Platform::SimulateTextInput(window, typed->second.utf8);
+            }
+            texts_.erase(typedFirst, typedLast);
+            return;
+        }
         auto [first, last] = presses_.equal_range(frame);
         if (first != last)
         {
@@ -86,6 +111,7 @@ private:
     }
 
     Presses presses_;
+    Texts texts_;
     uint64_t frames_;
     Platform::ManualClock clock_;
     bool started_ = false;
@@ -118,6 +144,41 @@ TEST(Record, ARecordedSessionReplaysToTheSameState)
     ASSERT_EQ(replayed.status, 0) << replayed.errors << script;
     ASSERT_EQ(replayed.states.size(), 1u);
     for (const char* key : {"frame", "mode", "party", "hero_x", "hero_y", "dir", "scroll_x", "scroll_y"})
+        EXPECT_EQ(replayed.states[0].at(key), live.at(key)) << key << "\n" << script;
+}
+
+// Korean typed as an input method delivers it: each syllable composed jamo by jamo, committed as
+// the next begins or with the blank that ended it (a script line cannot end in a blank); plain
+// letters as input text; a syllable left composing at the end.
+TEST(Record, TypedKoreanReplaysToTheSameCommittedTextAndComposition)
+{
+    SessionRecorder recorder(1);
+    Session session({}, 80,
+                    {{10, {true, "\xE3\x85\x8E"}},   // ㅎ
+                     {12, {true, "\xED\x95\x98"}},   // 하
+                     {14, {true, "\xED\x95\x9C"}},   // 한
+                     {16, {false, "\xED\x95\x9C"}},  // 한 committed as ㄱ begins
+                     {16, {true, "\xE3\x84\xB1"}},   // ㄱ
+                     {18, {true, "\xEA\xB8\x80"}},   // 글
+                     {24, {false, "\xEA\xB8\x80 "}}, // 글 committed with the blank that ended it
+                     {24, {true, ""}},               // the composition ends
+                     {30, {false, "o"}},             // plain letters
+                     {31, {false, "k"}},
+                     {40, {true, "\xE3\x84\xB4"}}}); // ㄴ, left composing
+    const E2E::State live = E2E::ParseState(session.Play(recorder));
+    ASSERT_EQ(live.at("ime_committed"), "\xED\x95\x9C\xEA\xB8\x80%20ok");
+    ASSERT_EQ(live.at("ime_composition"), "\xE3\x84\xB4");
+
+    const std::string script = recorder.Script();
+    for (const char* line : {"\nime compose \xED\x95\x98\n", "\nime commit \xED\x95\x9C\n", "\nime end\n",
+                             "\nchar 111\n", "\nchar 107\n"})
+        EXPECT_NE(script.find(line), std::string::npos) << line << "\n" << script;
+
+    E2E::Scratch scratch("record-ime");
+    const E2E::ReplayResult replayed = E2E::RunReplay(OLVANE_REPLAY_PATH, script + "state\n", scratch.Root());
+    ASSERT_EQ(replayed.status, 0) << replayed.errors << script;
+    ASSERT_EQ(replayed.states.size(), 1u);
+    for (const char* key : {"frame", "ime_committed", "ime_composition"})
         EXPECT_EQ(replayed.states[0].at(key), live.at(key)) << key << "\n" << script;
 }
 

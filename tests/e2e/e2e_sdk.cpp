@@ -2,6 +2,7 @@
 // and examples/hello-tarn configured, built against the installed package and run headless.
 #include "ReplayRun.h"
 
+#include "core/TarnVersion.h"
 #include "platform/render/ImageFile.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,22 @@ template <typename Look> uint32_t Count(const Platform::ArgbImage& image, const 
     return count;
 }
 
+// The crash reports the game left beside itself.
+std::vector<fs::path> CrashReports(const fs::path& folder)
+{
+    std::vector<fs::path> reports;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        if (entry.path().extension() == ".dmp")
+            reports.push_back(entry.path());
+    }
+    return reports;
+}
+
+const auto dark = [](uint32_t r, uint32_t g, uint32_t b) { return r < 96 && g < 96 && b < 96; };
+const auto gold = [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 140 && b < 120; };
+const auto blue = [](uint32_t r, uint32_t g, uint32_t b) { return b > 150 && r + 60 < b && g < b; };
+
 TEST(SdkExample, InstallsBuildsAgainstThePackageAndRunsHeadless)
 {
     E2E::Scratch scratch("sdk-example");
@@ -201,10 +218,21 @@ TEST(SdkExample, InstallsBuildsAgainstThePackageAndRunsHeadless)
     const Outcome install =
         Shell("cmake --install " + Quoted(TARN_BUILD_DIR) + " --prefix " + Quoted(prefix), scratch.Root());
     ASSERT_EQ(install.status, 0) << install.output;
-    for (const char* file :
-         {"lib/cmake/Tarn/TarnConfig.cmake", "lib/cmake/Tarn/TarnConfigVersion.cmake",
-          "lib/cmake/Tarn/TarnTargets.cmake", "include/tarn/view/Direct2D.h", "bin/tarn-crop"})
+    for (const char* file : {"lib/cmake/Tarn/TarnConfig.cmake", "lib/cmake/Tarn/TarnConfigVersion.cmake",
+                             "lib/cmake/Tarn/TarnTargets.cmake", "include/tarn/view/Direct2D.h",
+                             "bin/tarn-crop", "bin/tarn-xml", "bin/tarn-check"})
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
+    // The installed tools answer from the prefix, away from the build's runtime folder.
+    for (const char* tool : {"tarn-crop", "tarn-xml", "tarn-check"})
+    {
+        const Outcome version =
+            Shell(environment + Quoted(prefix / "bin" / tool) + " --version", scratch.Root());
+        EXPECT_EQ(version.status, 0) << tool << ": " << version.output;
+        EXPECT_EQ(version.output, std::string(tool) + " " TARN_VERSION_STRING "\n");
+    }
+    const Outcome help = Shell(environment + Quoted(prefix / "bin/tarn-check") + " --help", scratch.Root());
+    EXPECT_EQ(help.status, 0) << help.output;
+    EXPECT_TRUE(help.output.starts_with("usage: tarn-check [FOLDER]")) << help.output;
     const Outcome headers = Shell("bash " + Quoted(TARN_SOURCE_DIR "/scripts/check-public-headers.sh") + " " +
                                       Quoted(prefix / "include"),
                                   scratch.Root());
@@ -224,6 +252,7 @@ TEST(SdkExample, InstallsBuildsAgainstThePackageAndRunsHeadless)
                                   " --frames 120 --screenshot " + Quoted(shot),
                               scratch.Root());
     ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(CrashReports(build).empty()) << "a report without a fault";
 
     Platform::ArgbImage image;
     ASSERT_TRUE(Platform::LoadArgbImage(shot.string(), 0, image)) << Platform::LastImageError();
@@ -231,13 +260,30 @@ TEST(SdkExample, InstallsBuildsAgainstThePackageAndRunsHeadless)
     EXPECT_EQ(image.height, 768u);
     // Dark text of the table's first line, the gold star and the blue button, each where the
     // game puts it on its white background.
-    const auto dark = [](uint32_t r, uint32_t g, uint32_t b) { return r < 96 && g < 96 && b < 96; };
-    const auto gold = [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 140 && b < 120; };
-    const auto blue = [](uint32_t r, uint32_t g, uint32_t b) { return b > 150 && r + 60 < b && g < b; };
     EXPECT_GT(Count(image, {40, 40, 500, 80}, dark), 300u) << "no greeting drawn";
     EXPECT_GT(Count(image, {860, 80, 908, 128}, gold), 200u) << "no star drawn";
     EXPECT_GT(Count(image, {40, 330, 200, 370}, blue), 2000u) << "no button drawn";
     EXPECT_EQ(Count(image, {0, 600, 1024, 768}, dark), 0u) << "drawn where nothing belongs";
+
+    // Played again from an input script: F12 raises an error, and a Korean syllable is left
+    // composing in the name field, as an input method leaves it between two key presses.
+    const fs::path script = scratch.Root() / "input.txt";
+    std::ofstream(script) << "30 down 123\n34 up 123\n60 compose \xED\x95\x9C\n";
+    const fs::path typedShot = scratch.Root() / "typed.png";
+    const Outcome typed =
+        Shell(environment + "timeout 60 " + Quoted(build / "hello-tarn") + " --frames 120 --screenshot " +
+                  Quoted(typedShot) + " --input " + Quoted(script),
+              scratch.Root());
+    ASSERT_EQ(typed.status, 0) << typed.output;
+    EXPECT_EQ(CrashReports(build).size(), 1u) << "F12's error is reported once";
+    Platform::ArgbImage typedImage;
+    ASSERT_TRUE(Platform::LoadArgbImage(typedShot.string(), 0, typedImage))
+        << "the loop did not go on after F12";
+    // The name field's line: the label and the cursor alone, then with the composing syllable.
+    const Area nameLine{40, 250, 400, 290};
+    EXPECT_GT(Count(typedImage, nameLine, blue), Count(image, nameLine, blue) + 40u)
+        << "no composition drawn";
+    EXPECT_GT(Count(typedImage, {40, 40, 500, 80}, dark), 300u) << "the frames after F12 drew nothing";
 
     // Its log went to dated files in Log/ beside the game, with its start and its end.
     std::string logs;

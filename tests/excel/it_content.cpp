@@ -1,12 +1,12 @@
 // The shipped tables, loaded from the runtime folder through the process-wide registry exactly as
 // the game does at start-up: counts, rows numbered without gaps, sound stat ranges, cp949 names,
 // and no warning.
-#include "excel/ClassLoader.h"
 #include "excel/DataLoader.h"
-#include "excel/ImageLoader.h"
 #include "excel/TableLog.h"
-#include "excel/TendencyTestLoader.h"
-#include "excel/TribeLoader.h"
+#include "game/tables/ClassLoader.h"
+#include "game/tables/ImageLoader.h"
+#include "game/tables/TendencyTestLoader.h"
+#include "game/tables/TribeLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The loader registry: its fixed order, finding a loader by its exact class, the empty registry,
 // and the stop at the first loader that fails.
-#include "excel/ClassLoader.h"
 #include "excel/DataLoader.h"
-#include "excel/ImageLoader.h"
 #include "excel/TableFolder.h"
 #include "excel/TableLog.h"
-#include "excel/TendencyTestLoader.h"
-#include "excel/TribeLoader.h"
+#include "game/tables/ClassLoader.h"
+#include "game/tables/ImageLoader.h"
+#include "game/tables/TendencyTestLoader.h"
+#include "game/tables/TribeLoader.h"
 #include "platform/system/System.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ protected:
     DataLoader registry_;
 };
 
-// The process-wide registry comes from the static library with all four tables in it.
+// The process-wide registry holds the game's four tables, each enlisted from its own file.
 TEST_F(RegistryTest, ProcessRegistryHoldsTheGameTablesInLoadOrder)
 {
     EXPECT_EQ(TypesInOrder(DataLoader::Instance()), loadOrder);

@@ -1,12 +1,12 @@
 // The checks the registry runs once every table has loaded: rows the game draws and a table lacks
 // (the class and image keys 1 to Count, the tribe of every class key) and reversed stat ranges,
 // each reported in one warning per table without stopping the start-up.
-#include "excel/ClassLoader.h"
 #include "excel/DataLoader.h"
-#include "excel/ImageLoader.h"
 #include "excel/TableFolder.h"
 #include "excel/TableLog.h"
-#include "excel/TribeLoader.h"
+#include "game/tables/ClassLoader.h"
+#include "game/tables/ImageLoader.h"
+#include "game/tables/TribeLoader.h"
 #include "platform/system/System.h"
 
 #include <gtest/gtest.h>

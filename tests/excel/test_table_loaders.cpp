@@ -1,12 +1,12 @@
 // The table loaders: rows by Index, duplicate and incomplete rows, every failure's one log line,
 // the empty-table refusal of the tables the game draws from, and the profiler scope.
-#include "excel/ClassLoader.h"
 #include "excel/DataLoader.h"
-#include "excel/ImageLoader.h"
 #include "excel/TableFolder.h"
 #include "excel/TableLog.h"
-#include "excel/TendencyTestLoader.h"
-#include "excel/TribeLoader.h"
+#include "game/tables/ClassLoader.h"
+#include "game/tables/ImageLoader.h"
+#include "game/tables/TendencyTestLoader.h"
+#include "game/tables/TribeLoader.h"
 #include "platform/system/System.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Reloading the tables while the game runs: edited tables replace the running ones together, and
 // an edit that breaks any table leaves every table as it ran, with the reason logged.
-#include "excel/ClassLoader.h"
 #include "excel/DataLoader.h"
-#include "excel/ImageLoader.h"
 #include "excel/TableFolder.h"
 #include "excel/TableLog.h"
-#include "excel/TribeLoader.h"
+#include "game/tables/ClassLoader.h"
+#include "game/tables/ImageLoader.h"
+#include "game/tables/TribeLoader.h"
 #include "platform/system/System.h"
 
 #include <gtest/gtest.h>

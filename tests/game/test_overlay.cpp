@@ -1,15 +1,18 @@
 // The diagnostics overlay without a window: F3 toggles it once per press, and its lines count the
-// log records of the last second and show the last five error and alarm lines in red.
+// log records of the last second, show the last five error and alarm lines in red, and end with
+// the last check of the game's files.
 #include "game/DiagnosticsOverlay.h"
 
 #include "core/KeyState.h"
 #include "core/Log.h"
 #include "game/LiveReload.h"
 #include "platform/system/System.h"
+#include "support/TempPath.h"
 #include "view/Direct2D.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -75,13 +78,44 @@ TEST_F(OverlayTest, TheLastFiveErrorAndAlarmLinesAreRedAndEveryRecordCountsForAS
     EXPECT_EQ(Texts(DiagnosticsOverlay::ALERT_COLOR),
               (std::vector<std::string>{"broken 3", "broken 4", "broken 5", "broken 6", "odd"}));
     const std::vector<std::string> plain = Texts(DiagnosticsOverlay::TEXT_COLOR);
-    ASSERT_EQ(plain.size(), 5u);
+    ASSERT_EQ(plain.size(), 6u);
     EXPECT_EQ(plain[0], "FPS 0") << "no frame has run";
     EXPECT_EQ(plain[4], "Log records/s 8");
+    EXPECT_EQ(plain[5], "Sounds playing 0");
 
     clock_.AdvanceMicroseconds(1000 * 1000);
     EXPECT_EQ(Texts(DiagnosticsOverlay::TEXT_COLOR)[4], "Log records/s 0") << "a second later";
     EXPECT_EQ(Texts(DiagnosticsOverlay::ALERT_COLOR).size(), 5u) << "the lines stay until newer ones come";
+}
+
+// The check runs in the game's folder: the shipped files pass, an empty folder lacks every table.
+TEST_F(OverlayTest, TheLastCheckEndsTheLinesInRedWithItsFirstProblemWhenItFoundOne)
+{
+    EXPECT_EQ(overlay_.Lines(renderer_, reload_).back().text, "Sounds playing 0") << "no check has run";
+    const std::filesystem::path previous = std::filesystem::current_path();
+    const std::filesystem::path empty = TarnTest::TempPath("check-empty");
+    std::filesystem::create_directories(empty);
+
+    std::filesystem::current_path(TARN_RUN_DIR);
+    reload_.Check();
+    const std::vector<DiagnosticsOverlay::Line> clean = overlay_.Lines(renderer_, reload_);
+    std::filesystem::current_path(empty);
+    reload_.Check();
+    const std::vector<DiagnosticsOverlay::Line> broken = overlay_.Lines(renderer_, reload_);
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(empty);
+
+    EXPECT_TRUE(clean.back().text.starts_with("Check: ")) << clean.back().text;
+    EXPECT_TRUE(clean.back().text.ends_with(" files checked, no problems")) << clean.back().text;
+    EXPECT_EQ(clean.back().color, DiagnosticsOverlay::TEXT_COLOR);
+    ASSERT_GE(broken.size(), 2u);
+    const DiagnosticsOverlay::Line& summary = broken[broken.size() - 2];
+    EXPECT_TRUE(summary.text.starts_with("Check: ")) << summary.text;
+    EXPECT_NE(summary.text.find(" error"), std::string::npos) << summary.text;
+    EXPECT_EQ(summary.color, DiagnosticsOverlay::ALERT_COLOR);
+    EXPECT_EQ(broken.back().text, Platform::Utf8ToAnsi(reload_.LastCheck().firstProblem));
+    EXPECT_TRUE(broken.back().text.starts_with("XML/")) << broken.back().text;
+    EXPECT_EQ(broken.back().color, DiagnosticsOverlay::ALERT_COLOR);
 }
 
 } // namespace

@@ -67,6 +67,27 @@ TEST_F(SoundPlayerTest, PlayDoesNotRestartWhilePlayingAndStartsAgainOnceFinished
     EXPECT_TRUE(player.IsPlaying());
 }
 
+// What the diagnostics overlay shows as the sounds playing: every player's playback, paused ones
+// too, until it is stopped or ends.
+TEST_F(SoundPlayerTest, PlayingCountFollowsEveryPlayersPlayback)
+{
+    Platform::AudioSystem::Shared().Close(); // stops what earlier tests left playing
+    ASSERT_TRUE(SoundTest::OpenDummyOutput());
+    ASSERT_EQ(Tarn::SoundPlayer::PlayingCount(), 0);
+    Tarn::SoundPlayer held, stopped, beep;
+    HoldPlaying(held);
+    HoldPlaying(stopped);
+    ASSERT_TRUE(beep.Load(SoundTest::WriteWav("beep.wav", 60, 440.0, 0.5)));
+    ASSERT_TRUE(beep.Play());
+    EXPECT_EQ(Tarn::SoundPlayer::PlayingCount(), 3);
+
+    stopped.Stop();
+    ASSERT_TRUE(WaitFor([&] { return !beep.IsPlaying(); }));
+    EXPECT_EQ(Tarn::SoundPlayer::PlayingCount(), 1);
+    held.Stop();
+    EXPECT_EQ(Tarn::SoundPlayer::PlayingCount(), 0);
+}
+
 TEST_F(SoundPlayerTest, MissingFileLogsOneLineAndLeavesThePlayerUnloaded)
 {
     TarnTest::LogCapture log;
@@ -196,6 +217,7 @@ TEST_F(SoundPlayerTest, WithoutAnAudioDeviceEveryOperationReportsAndNothingPlays
     system.Close();
     system.SetOutput({"no-such-driver", ""});
     EXPECT_EQ(system.Init(32), Platform::AUDIO_ERR_OUTPUT_INIT);
+    EXPECT_EQ(Tarn::SoundPlayer::PlayingCount(), 0);
 
     TarnTest::LogCapture log;
     Tarn::SoundPlayer player;

@@ -248,6 +248,19 @@ int AudioSystem::GetChannelCount() const
     return state_->slotCount;
 }
 
+int AudioSystem::GetPlayingCount() const
+{
+    int playing = 0;
+    for (int i = 0; state_->open && i < state_->slotCount; ++i)
+    {
+        if (state_->slots[i].sound && Mix_Playing(i) != 0)
+        {
+            ++playing;
+        }
+    }
+    return playing;
+}
+
 AudioResult AudioSystem::CreateSound(const std::string& path, SoundRef& sound)
 {
     sound.reset();

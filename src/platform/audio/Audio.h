@@ -116,6 +116,8 @@ public:
     // SDL's name of the driver in use, empty while closed.
     std::string GetDriverName() const;
     int GetChannelCount() const;
+    // The channels playing a sound now (paused ones too); 0 while closed.
+    int GetPlayingCount() const;
 
     // Loads WAV, OGG and the other formats the mixer decodes.
     AudioResult CreateSound(const std::string& path, SoundRef& sound);

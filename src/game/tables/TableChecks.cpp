@@ -1,11 +1,11 @@
 // The game draws a class key from 1 to the class count and takes the tribe of the same key, and
 // a card key from 1 to the image count; a key without its row draws an empty row.
-#include "excel/TableChecks.h"
+#include "game/tables/TableChecks.h"
 
-#include "excel/ClassLoader.h"
 #include "excel/DataLoader.h"
-#include "excel/ImageLoader.h"
-#include "excel/TribeLoader.h"
+#include "game/tables/ClassLoader.h"
+#include "game/tables/ImageLoader.h"
+#include "game/tables/TribeLoader.h"
 
 #include <string>
 #include <string_view>
@@ -150,7 +150,7 @@ std::vector<ReversedRange> FindReversedRanges(const ClassLoader& classes)
     return reversed;
 }
 
-void CheckTables(DataLoader& registry)
+void CheckTables(const DataLoader& registry)
 {
     for (const MissingRows& rows : FindMissingRows(registry))
     {

@@ -37,6 +37,6 @@ std::vector<MissingRows> FindMissingRows(const DataLoader& registry);
 std::vector<ReversedRange> FindReversedRanges(const ClassLoader& classes);
 
 // Checks the tables of the registry that are there; a table it does not hold is skipped.
-void CheckTables(DataLoader& registry);
+void CheckTables(const DataLoader& registry);
 
 } // namespace TarnExcel

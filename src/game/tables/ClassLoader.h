@@ -65,6 +65,9 @@ class ClassLoader final : public TableLoader<ClassRecord, ClassTable>
 public:
     ClassLoader() = default;
     explicit ClassLoader(DataLoader& registry) : TableLoader(registry) {}
+
+    // Loaded last, the class table runs the game's checks across its tables (TableChecks.h).
+    void CheckAcross(const DataLoader& registry) const override;
 };
 
 } // namespace TarnExcel
