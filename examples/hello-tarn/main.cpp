@@ -12,6 +12,7 @@
 #include <tarn/log/Logger.h>
 #include <tarn/platform/system/System.h>
 #include <tarn/platform/window/Window.h>
+#include <tarn/platform/window/WindowMessages.h>
 #include <tarn/view/Animation2D.h>
 #include <tarn/view/Direct2D.h>
 #include <tarn/view/EnvironmentDirectX.h>
@@ -65,7 +66,6 @@ void LogAlarm(const std::string& text)
 }
 
 // ---- the one mode ----
-constexpr unsigned KEY_F12 = 0x7B;
 constexpr uint32_t BLACK = 0xFF000000;
 constexpr uint32_t BLUE = 0xFF2040A0;
 
@@ -90,7 +90,7 @@ public:
     }
     void Update(float) override
     {
-        const bool f12 = Tarn::KeyState::IsDown(KEY_F12);
+        const bool f12 = Tarn::KeyState::IsDown(Platform::VK_F12);
         if (f12 && !f12WasDown_)
             Tarn::RaiseWithInfo("hello-tarn: F12 asks for an error report", 12);
         f12WasDown_ = f12;

@@ -3,6 +3,7 @@
 
 #include "core/WindowUtil.h"
 #include "game/Main.h"
+#include "game/Screen.h"
 #include "ime/ImeDispatchers.h"
 #include "platform/system/System.h"
 #include "view/EnvironmentDirectX.h"
@@ -18,10 +19,9 @@ int OlvaneEntry(const std::string& commandLine)
     }
     // The renderer built with Main registers the input dispatchers: the IME ones must be known by then.
     InstallImeSupport();
-    const Tarn::WindowRect rect{0, 0, 1024, 768};
     auto application = std::make_unique<Main>(name, commandLine);
     // Start returns once the main loop has ended or the start-up has failed.
-    const bool ran = application->Start(new TarnView::EnvironmentDirectX(rect, name));
+    const bool ran = application->Start(new TarnView::EnvironmentDirectX(OV::SCREEN_RECT, name));
     application.reset();
     return ran ? 0 : kStartFailed;
 }
