@@ -8,8 +8,7 @@
 #include "excel/TableChecks.h"
 #include "excel/TendencyTestLoader.h"
 #include "excel/TribeLoader.h"
-
-#include <cxxabi.h>
+#include "platform/Compiler.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,14 +27,6 @@ TendencyTestLoader tendencyTestLoader;
 ImageLoader imageLoader;
 TribeLoader tribeLoader;
 ClassLoader classLoader;
-
-std::string ReadableTypeName(const std::type_info& type)
-{
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
-}
 
 } // namespace
 
@@ -57,7 +48,7 @@ bool DataLoader::Load()
     {
         if (!entry.loader->Load())
         {
-            Tarn::LogError("Failed. [%s]", ReadableTypeName(typeid(*entry.loader)).c_str());
+            Tarn::LogError("Failed. [%s]", Platform::ReadableTypeName(typeid(*entry.loader)).c_str());
             return false;
         }
     }
@@ -73,7 +64,7 @@ bool DataLoader::Reload()
         if (!entry.loader->LoadAside())
         {
             Tarn::LogError("Failed. [%s] Reload kept the tables running",
-                           ReadableTypeName(typeid(*entry.loader)).c_str());
+                           Platform::ReadableTypeName(typeid(*entry.loader)).c_str());
             for (const Entry& loaded : entries_)
                 loaded.loader->DiscardAside();
             return false;
