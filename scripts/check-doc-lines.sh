@@ -23,6 +23,18 @@ short_name() {
   echo "${name##*.}"
 }
 
+# Each file read once: its lines as "file:N" keys, and its line count.
+declare -A line_text line_count
+load() {
+  local file=$1 i=0 text
+  [ -n "${line_count[$file]:-}" ] && return
+  while IFS= read -r text || [ -n "$text" ]; do
+    i=$((i + 1))
+    line_text["$file:$i"]=$text
+  done <"$file"
+  line_count[$file]=$i
+}
+
 # check DOC LINE_NO PATH N [NAME]
 check() {
   local doc=$1 at=$2 file=$3 line=$4 name=${5:-}
@@ -30,9 +42,9 @@ check() {
     report "$doc:$at" "$file does not exist"
     return
   fi
-  local text
-  text=$(sed -n "${line}p" "$file")
-  if [ "$line" -gt "$(wc -l <"$file")" ]; then
+  load "$file"
+  local text=${line_text["$file:$line"]:-}
+  if [ "$line" -gt "${line_count[$file]}" ]; then
     report "$doc:$at" "$file has no line $line"
   elif [ -n "$name" ] && [[ "$text" != *"$(short_name "$name")"* ]]; then
     report "$doc:$at" "$file:$line does not hold $(short_name "$name"): $text"
