@@ -2,13 +2,14 @@
 // with the waiting loop and once with the loop spinning; CPU time over wall time for each.
 #include "core/EnvironmentManager.h"
 #include "core/WindowUtil.h"
-#include "game/EmptyMode.h"
 #include "game/Entry.h"
 #include "game/Main.h"
+#include "game/Screen.h"
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
 #include "view/Direct2D.h"
 #include "view/EnvironmentDirectX.h"
+#include "view/Mode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +40,19 @@ std::map<std::string, IdleShare>& Results()
     return results;
 }
 
+// A mode that shows nothing and reacts to nothing.
+class EmptyMode : public TarnView::Mode
+{
+public:
+    using TarnView::Mode::Mode;
+
+    void Draw(float) override {}
+    void DrawSprites(float) override {}
+    void Update(float) override {}
+    void Enter() override {}
+    void Leave() override {}
+};
+
 // The loop alone: the same window, renderer loop and empty mode, but no device, so nothing is drawn.
 class LoopOnly : public Tarn::EnvironmentManager
 {
@@ -46,7 +60,7 @@ public:
     LoopOnly() : EnvironmentManager("Olvane", "") {}
     bool Constructer() override
     {
-        renderer_.GetModeManager()->Register(std::make_unique<OV::EmptyMode>(0, &renderer_));
+        renderer_.GetModeManager()->Register(std::make_unique<EmptyMode>(0, &renderer_));
         renderer_.GetModeManager()->Active(0);
         Run();
         return true;
@@ -66,7 +80,7 @@ int RunLoopOnly()
         return 0;
     }
     LoopOnly application;
-    application.Start(new TarnView::EnvironmentDirectX({0, 0, 1024, 768}, "Olvane"));
+    application.Start(new TarnView::EnvironmentDirectX(OV::SCREEN_RECT, "Olvane"));
     return 0;
 }
 

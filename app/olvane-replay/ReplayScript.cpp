@@ -1,6 +1,8 @@
 // Reading replay scripts: one command per line, blank lines and # comments ignored.
 #include "ReplayScript.h"
 
+#include "platform/window/WindowMessages.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -423,8 +425,9 @@ private:
 std::optional<unsigned> ReplayScript::KeyCode(const std::string& name)
 {
     static const std::map<std::string, unsigned> named = {
-        {"RETURN", 0x0D}, {"SPACE", 0x20}, {"ESCAPE", 0x1B}, {"LEFT", 0x25},
-        {"UP", 0x26},     {"RIGHT", 0x27}, {"DOWN", 0x28},
+        {"RETURN", Platform::VK_RETURN}, {"SPACE", Platform::VK_SPACE}, {"ESCAPE", Platform::VK_ESCAPE},
+        {"LEFT", Platform::VK_LEFT},     {"UP", Platform::VK_UP},       {"RIGHT", Platform::VK_RIGHT},
+        {"DOWN", Platform::VK_DOWN},
     };
     if (const auto found = named.find(name); found != named.end())
         return found->second;

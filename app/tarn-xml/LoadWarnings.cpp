@@ -7,6 +7,7 @@
 #include "xml/Encodings.h"
 #include "xml/LeadBytes.h"
 #include "xml/LineColumn.h"
+#include "xml/ResultReport.h"
 
 #include <fstream>
 #include <iterator>
@@ -34,12 +35,12 @@ LoadRecords ReadRecords(const Tarn::XMLDocument& doc)
     while (records.FindElement(nullptr))
     {
         const uint32_t r = records.GetCurrent();
-        const std::string_view keyword = records.GetTagName(r);
-        if (keyword == "read")
+        const std::optional<Tarn::ResultCode> code = Tarn::FindResultCode(records.GetTagName(r));
+        if (code == Tarn::ResultCode::Read)
             found.encoding = records.GetAttribute(r, "encoding");
-        else if (keyword == "nulls_removed")
+        else if (code == Tarn::ResultCode::NullsRemoved)
             found.nulls = records.GetAttribute(r, "count");
-        else if (keyword == "conversion_loss")
+        else if (code == Tarn::ResultCode::ConversionLoss)
             found.lost = true;
     }
     return found;

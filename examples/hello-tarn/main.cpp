@@ -14,6 +14,7 @@
 #include <tarn/log/Logger.h>
 #include <tarn/platform/system/System.h>
 #include <tarn/platform/window/Window.h>
+#include <tarn/platform/window/WindowMessages.h>
 #include <tarn/view/Animation2D.h>
 #include <tarn/view/Direct2D.h>
 #include <tarn/view/EnvironmentDirectX.h>
@@ -62,7 +63,6 @@ void LogAlarm(const std::string& text)
 }
 
 // ---- the one mode ----
-constexpr unsigned KEY_F12 = 0x7B;
 constexpr uint32_t BLACK = 0xFF000000;
 constexpr uint32_t BLUE = 0xFF2040A0;
 
@@ -87,7 +87,7 @@ public:
     }
     void Update(float) override
     {
-        const bool f12 = Tarn::KeyState::IsDown(KEY_F12);
+        const bool f12 = Tarn::KeyState::IsDown(Platform::VK_F12);
         const bool pressed = f12 && !f12WasDown_;
         f12WasDown_ = f12; // before the raise, which leaves the update: once per press
         if (pressed)

@@ -2,6 +2,8 @@
 // one happens at run time as written.
 #include "core/FaultInjection.h"
 
+#include "platform/Compiler.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +21,7 @@ volatile int g_zero = 0;
 volatile size_t g_depthLimit = static_cast<size_t>(-1);
 volatile size_t g_reached = 0;
 
-__attribute__((noinline)) size_t Descend(size_t depth)
+TARN_NOINLINE size_t Descend(size_t depth)
 {
     volatile char frame[512];
     frame[0] = static_cast<char>(depth);
@@ -48,7 +50,7 @@ ssize_t FaultingWrite(void*, const char*, size_t)
 class FaultPureBase
 {
 public:
-    __attribute__((noinline)) FaultPureBase() { CallThroughBase(this); }
+    TARN_NOINLINE FaultPureBase() { CallThroughBase(this); }
     virtual ~FaultPureBase() = default;
     virtual void Act() = 0;
 
@@ -56,9 +58,9 @@ private:
     // While FaultPureBase is being built its dispatch table is FaultPureBase's own, whose Act slot holds
     // the runtime's pure-call function. The pointer is hidden from the optimiser, which would
     // otherwise drop a call it can tell is a pure call.
-    __attribute__((noinline)) static void CallThroughBase(FaultPureBase* self)
+    TARN_NOINLINE static void CallThroughBase(FaultPureBase* self)
     {
-        asm volatile("" : "+r"(self));
+        TARN_HIDE_FROM_OPTIMIZER(self);
         self->Act();
     }
 };

@@ -2,6 +2,8 @@
 // description, but only when the elapsed time reached its threshold.
 #pragma once
 
+#include "platform/Compiler.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,7 +23,7 @@ public:
     // Milliseconds since construction, never negative.
     double Elapsed() const;
     // Logs one INFO line with the formatted text when the threshold is reached; false otherwise.
-    bool Report(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool Report(const char* format, ...) TARN_PRINTF(2, 3);
 
 private:
     int64_t frequency_;

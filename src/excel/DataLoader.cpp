@@ -3,8 +3,7 @@
 
 #include "core/Log.h"
 #include "core/Profiler.h"
-
-#include <cxxabi.h>
+#include "platform/Compiler.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,19 +12,6 @@
 
 namespace TarnExcel
 {
-
-namespace
-{
-
-std::string ReadableTypeName(const std::type_info& type)
-{
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
-}
-
-} // namespace
 
 DataLoader& DataLoader::Instance()
 {
@@ -45,7 +31,7 @@ bool DataLoader::Load()
     {
         if (!entry.loader->Load())
         {
-            Tarn::LogError("Failed. [%s]", ReadableTypeName(typeid(*entry.loader)).c_str());
+            Tarn::LogError("Failed. [%s]", Platform::ReadableTypeName(typeid(*entry.loader)).c_str());
             return false;
         }
     }
@@ -61,7 +47,7 @@ bool DataLoader::Reload()
         if (!entry.loader->LoadAside())
         {
             Tarn::LogError("Failed. [%s] Reload kept the tables running",
-                           ReadableTypeName(typeid(*entry.loader)).c_str());
+                           Platform::ReadableTypeName(typeid(*entry.loader)).c_str());
             for (const Entry& loaded : entries_)
             {
                 loaded.loader->DiscardAside();

@@ -3,30 +3,17 @@
 
 #include "platform/system/System.h"
 #include "xml/LineColumn.h"
+#include "xml/ResultReport.h"
 #include "xml/XMLDocument.h"
 
 #include <charconv>
 #include <optional>
-#include <set>
 
 namespace TarnExcel
 {
 
 namespace
 {
-
-// Records of loading a file; every other keyword is a parse error.
-const std::set<std::string_view> loadKeywords = {"bom",
-                                                 "read",
-                                                 "nulls_removed",
-                                                 "endian_swap",
-                                                 "converted_to",
-                                                 "conversion_loss",
-                                                 "utf8_detection",
-                                                 "utf16_detection",
-                                                 "write",
-                                                 "converted_from",
-                                                 "truncation_error"};
 
 std::optional<size_t> ParseOffset(const std::string& text)
 {
@@ -65,12 +52,13 @@ std::string DescribeOpenFailure(const Tarn::XMLDocument& document, const std::st
     while (records.FindElement(nullptr))
     {
         const uint32_t r = records.GetCurrent();
-        const std::string_view keyword = records.GetTagName(r);
-        if (keyword == "file_error")
+        const std::optional<Tarn::ResultCode> code = Tarn::FindResultCode(records.GetTagName(r));
+        if (code == Tarn::ResultCode::FileError)
         {
             return path + ": " + records.GetAttribute(r, "msg");
         }
-        if (loadKeywords.count(keyword))
+        // Records of loading a file; every other keyword is a parse error.
+        if (code && Tarn::KindOf(*code) == Tarn::ResultKind::Load)
         {
             continue;
         }
@@ -100,16 +88,16 @@ LoadLoss FindLoss(const Tarn::XMLDocument& document)
     while (records.FindElement(nullptr))
     {
         const uint32_t r = records.GetCurrent();
-        const std::string_view keyword = records.GetTagName(r);
-        if (keyword == "read")
+        const std::optional<Tarn::ResultCode> code = Tarn::FindResultCode(records.GetTagName(r));
+        if (code == Tarn::ResultCode::Read)
         {
             encoding = records.GetAttribute(r, "encoding");
         }
-        else if (keyword == "conversion_loss")
+        else if (code == Tarn::ResultCode::ConversionLoss)
         {
             lost = "converting " + encoding + " to code page " + std::to_string(Platform::GetAnsiCodePage());
         }
-        else if (keyword == "nulls_removed")
+        else if (code == Tarn::ResultCode::NullsRemoved)
         {
             removed = records.GetAttribute(r, "count") + " NUL characters removed";
         }

@@ -7,7 +7,6 @@
 #include "game/tables/TribeLoader.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace OV
 {
@@ -99,11 +98,11 @@ Tarn::OwnedPtr<Character> CreateCharacter(TarnView::DirectX* renderer)
     {
         return character;
     }
-    const unsigned key = static_cast<unsigned>(std::rand()) % static_cast<unsigned>(classes->Count()) + 1;
-    const TarnExcel::ClassRecord& row = classes->Get(static_cast<int>(key));
+    const int key = RandomRowKey(classes->Count());
+    const TarnExcel::ClassRecord& row = classes->Get(key);
     character->SetClassName(row.Name);
     character->SetStats(DrawStats(row));
-    const TarnExcel::TribeRecord& tribe = tribes->Get(static_cast<int>(key));
+    const TarnExcel::TribeRecord& tribe = tribes->Get(key);
     character->SetTribe(Tribe{tribe.Index, tribe.Name});
     return character;
 }

@@ -4,6 +4,8 @@
 // drawn with the SDK's own text over the game.
 #pragma once
 
+#include "platform/window/WindowMessages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -24,7 +26,7 @@ class LiveReload;
 class DiagnosticsOverlay
 {
 public:
-    static constexpr unsigned TOGGLE_KEY = 0x72; // F3
+    static constexpr unsigned TOGGLE_KEY = Platform::VK_F3;
     static constexpr size_t KEPT_LOG_LINES = 5;
     static constexpr uint32_t TEXT_COLOR = 0xFF00FF00;
     static constexpr uint32_t ALERT_COLOR = 0xFFFF0000;

@@ -6,6 +6,7 @@
 #include "core/WindowUtil.h"
 #include "game/GameFolder.h"
 #include "game/Main.h"
+#include "game/Screen.h"
 #include "ime/ImeDispatchers.h"
 #include "log/Logger.h"
 #include "platform/system/System.h"
@@ -22,10 +23,9 @@ int OlvaneEntry(const std::string& commandLine)
     }
     // The renderer built with Main registers the input dispatchers: the IME ones must be known by then.
     InstallImeSupport();
-    const Tarn::WindowRect rect{0, 0, 1024, 768};
     auto application = std::make_unique<Main>(name, commandLine);
     // Start returns once the main loop has ended or the start-up has failed.
-    const bool ran = application->Start(new TarnView::EnvironmentDirectX(rect, name));
+    const bool ran = application->Start(new TarnView::EnvironmentDirectX(OV::SCREEN_RECT, name));
     application.reset();
     return ran ? 0 : kStartFailed;
 }

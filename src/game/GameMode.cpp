@@ -4,7 +4,8 @@
 #include "core/KeyState.h"
 #include "game/Character.h"
 #include "game/GameManager.h"
-#include "game/NextUpdate.h"
+#include "game/Screen.h"
+#include "platform/window/WindowMessages.h"
 #include "view/Direct2D.h"
 #include "view/SpriteLayers.h"
 
@@ -16,15 +17,8 @@ namespace OV
 namespace
 {
 
-constexpr unsigned KEY_LEFT = 37;
-constexpr unsigned KEY_UP = 38;
-constexpr unsigned KEY_RIGHT = 39;
-constexpr unsigned KEY_DOWN = 40;
-
-constexpr TarnView::Rect SCREEN{0, 0, 1024, 768};
 constexpr TarnView::Point SCROLL_TEXT_POSITION{850, 50};
 constexpr int32_t SCROLL_TEXT_SIZE = 12;
-constexpr uint32_t BLACK = 0xFF000000;
 
 // The first held arrow wins, tested in this order.
 struct ArrowKey
@@ -33,10 +27,10 @@ struct ArrowKey
     int32_t direction;
 };
 constexpr ArrowKey ARROWS[] = {
-    {KEY_UP, DIRECTION_UP},
-    {KEY_DOWN, DIRECTION_DOWN},
-    {KEY_LEFT, DIRECTION_LEFT},
-    {KEY_RIGHT, DIRECTION_RIGHT},
+    {Platform::VK_UP, DIRECTION_UP},
+    {Platform::VK_DOWN, DIRECTION_DOWN},
+    {Platform::VK_LEFT, DIRECTION_LEFT},
+    {Platform::VK_RIGHT, DIRECTION_RIGHT},
 };
 
 } // namespace
@@ -48,7 +42,7 @@ GameMode::GameMode(TarnView::Direct2D* renderer) : Mode(NUMBER, renderer)
 
 void GameMode::Enter()
 {
-    painter_.Reset(new TarnView::TilePainterScroll(SCREEN, &scrollX_, &scrollY_));
+    painter_.Reset(new TarnView::TilePainterScroll(SCREEN_RECT, &scrollX_, &scrollY_));
     painter_->SetSprite(&tileSprite_);
     GameManager* game = GameManager::GetInstance();
     hero_ = game ? game->GetParty().Get(0) : nullptr;
@@ -60,7 +54,6 @@ void GameMode::Enter()
 
 void GameMode::Update(float)
 {
-    RunScheduledUpdateAction();
     if (!hero_)
     {
         return;
@@ -93,7 +86,7 @@ void GameMode::ScrollToCharacter()
     {
         scrollX_ = std::max(scrollX_ - SCROLL_STEP, 0);
     }
-    else if (dx > static_cast<float>(SCREEN.right) - MARGIN)
+    else if (dx > static_cast<float>(SCREEN_RECT.right) - MARGIN)
     {
         scrollX_ = std::min(scrollX_ + SCROLL_STEP, MAX_SCROLL_X);
     }
@@ -102,7 +95,7 @@ void GameMode::ScrollToCharacter()
     {
         scrollY_ = std::max(scrollY_ - SCROLL_STEP, 0);
     }
-    else if (dy > static_cast<float>(SCREEN.bottom) - MARGIN)
+    else if (dy > static_cast<float>(SCREEN_RECT.bottom) - MARGIN)
     {
         scrollY_ = std::min(scrollY_ + SCROLL_STEP, MAX_SCROLL_Y);
     }
@@ -115,7 +108,7 @@ void GameMode::Draw(float)
         painter_->Paint();
     }
     const std::string text = "ScrollX:" + std::to_string(scrollX_) + " ScrollY:" + std::to_string(scrollY_);
-    renderer_->DrawText(text, SCROLL_TEXT_POSITION, SCROLL_TEXT_SIZE, BLACK);
+    renderer_->DrawText(text, SCROLL_TEXT_POSITION, SCROLL_TEXT_SIZE, TEXT_COLOR);
     if (!hero_ || !painter_)
     {
         return;

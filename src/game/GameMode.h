@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/OwnedPtr.h"
+#include "game/Screen.h"
 #include "view/Mode.h"
 #include "view/Sprite2D.h"
 #include "view/TilePainterScroll.h"
@@ -20,9 +21,10 @@ class GameMode : public TarnView::Mode
 public:
     static constexpr int32_t NUMBER = 2;
     static constexpr const char* TILE_SPRITE_FILE = ".\\Map\\Tile.spr";
-    // The map is 40 x 40 tiles of 32 pixels on a 1024 x 768 screen.
-    static constexpr int32_t MAX_SCROLL_X = 256;
-    static constexpr int32_t MAX_SCROLL_Y = 512;
+    // The map is 40 x 40 tiles of 32 pixels, scrolled within the screen.
+    static constexpr int32_t MAP_PIXELS = 40 * 32;
+    static constexpr int32_t MAX_SCROLL_X = MAP_PIXELS - SCREEN_WIDTH;
+    static constexpr int32_t MAX_SCROLL_Y = MAP_PIXELS - SCREEN_HEIGHT;
     static constexpr float MARGIN = 128.0f;
     static constexpr int32_t SCROLL_STEP = 4;
 

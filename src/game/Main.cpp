@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "excel/DataLoader.h"
 #include "game/GameMode.h"
+#include "game/NextUpdate.h"
 #include "game/OpeningMode.h"
 #include "game/SettingMode.h"
 
@@ -66,6 +67,7 @@ void Main::RegisterModes()
     modes->Register(std::make_unique<OV::OpeningMode>(&renderer_));
     modes->Register(std::make_unique<OV::SettingMode>(&renderer_));
     modes->Register(std::make_unique<OV::GameMode>(&renderer_));
+    OV::RunScheduledActionsBeforeUpdates(*modes);
 }
 
 void Main::Process()

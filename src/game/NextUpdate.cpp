@@ -1,6 +1,8 @@
 // The one scheduled update action.
 #include "game/NextUpdate.h"
 
+#include "view/ModeManager.h"
+
 #include <utility>
 
 namespace OV
@@ -29,6 +31,11 @@ void RunScheduledUpdateAction()
     {
         action();
     }
+}
+
+void RunScheduledActionsBeforeUpdates(TarnView::ModeManager& modes)
+{
+    modes.SetBeforeUpdate(RunScheduledUpdateAction);
 }
 
 } // namespace OV

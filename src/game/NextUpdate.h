@@ -1,15 +1,23 @@
-// Work handed to the game's next frame update: the current mode runs it first thing in its Update.
-// The replay tool's faults happen this way inside a frame, where a real fault would.
+// Work handed to the game's next frame update: the mode manager runs it before the current mode's
+// Update, whichever mode that is. The replay tool's faults happen this way inside a frame, where a
+// real fault would.
 #pragma once
 
 #include <functional>
+
+namespace TarnView
+{
+class ModeManager;
+}
 
 namespace OV
 {
 
 // Replaces what was scheduled and not yet run.
 void RunInNextUpdate(std::function<void()> action);
-// Called by each mode at the start of its Update; the action is taken out before it runs.
+// Runs what was scheduled, if anything; the action is taken out before it runs.
 void RunScheduledUpdateAction();
+// Makes the manager run RunScheduledUpdateAction before every mode's Update (done at start-up).
+void RunScheduledActionsBeforeUpdates(TarnView::ModeManager& modes);
 
 } // namespace OV

@@ -3,8 +3,10 @@
 
 #include "core/KeyState.h"
 #include "game/GameTexts.h"
-#include "game/NextUpdate.h"
+#include "game/Screen.h"
+#include "game/SettingMode.h"
 #include "platform/system/System.h"
+#include "platform/window/WindowMessages.h"
 #include "view/Direct2D.h"
 
 #include <optional>
@@ -14,12 +16,10 @@ namespace OV
 namespace
 {
 
-constexpr unsigned KEY_ENTER = 13;
 constexpr int32_t LINE_SIZE = 20;
 constexpr int32_t LINE_TOP = 20;
 constexpr int32_t LINE_SPACING = 30;
 constexpr TarnView::Point PROMPT_POSITION{600, 720};
-constexpr uint32_t BLACK = 0xFF000000;
 
 struct ProcessState
 {
@@ -49,7 +49,7 @@ void OpeningMode::Draw(float)
     {
         if (!lines[i].empty())
         {
-            renderer_->DrawText(lines[i], position, LINE_SIZE, BLACK);
+            renderer_->DrawText(lines[i], position, LINE_SIZE, TEXT_COLOR);
         }
     }
     uint8_t& alpha = Shared().promptAlpha;
@@ -60,10 +60,9 @@ void OpeningMode::Draw(float)
 
 void OpeningMode::Update(float)
 {
-    RunScheduledUpdateAction();
-    if (Tarn::KeyState::IsDown(KEY_ENTER))
+    if (Tarn::KeyState::IsDown(Platform::VK_RETURN))
     {
-        ChangeMode(1);
+        ChangeMode(SettingMode::NUMBER);
     }
     RevealNextLines();
 }

@@ -3,6 +3,8 @@
 
 #include "core/EnvironmentManager.h"
 
+#include <cstdlib>
+
 namespace OV
 {
 namespace
@@ -53,6 +55,15 @@ int32_t RandomRange(int32_t min, int32_t max)
     const int64_t span = int64_t(max) - int64_t(min);
     const int64_t offset = Random::Next() % (span < 0 ? -span : span);
     return static_cast<int32_t>(span < 0 ? min - offset : min + offset);
+}
+
+int RandomRowKey(size_t rowCount)
+{
+    if (rowCount == 0)
+    {
+        return 0;
+    }
+    return static_cast<int>(static_cast<unsigned>(std::rand()) % static_cast<unsigned>(rowCount) + 1);
 }
 
 void UseFixedSeed(uint32_t seed)

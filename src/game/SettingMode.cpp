@@ -6,12 +6,14 @@
 #include "excel/DataLoader.h"
 #include "game/Character.h"
 #include "game/GameManager.h"
+#include "game/GameMode.h"
 #include "game/GameTexts.h"
-#include "game/NextUpdate.h"
+#include "game/Random.h"
+#include "game/Screen.h"
 #include "game/tables/ImageLoader.h"
+#include "platform/window/WindowMessages.h"
 #include "view/Direct2D.h"
 
-#include <cstdlib>
 #include <utility>
 
 namespace OV
@@ -19,9 +21,6 @@ namespace OV
 namespace
 {
 
-constexpr unsigned KEY_ENTER = 13;
-constexpr unsigned KEY_SPACE = 32;
-constexpr uint32_t BLACK = 0xFF000000;
 constexpr int32_t TEXT_SIZE = 20;
 constexpr int32_t TITLE_SIZE = 32;
 constexpr int32_t LINE_STEP = 52;
@@ -41,8 +40,7 @@ std::string RandomCardImage()
     {
         return std::string(); // the table refuses to load empty, so a running game never gets here
     }
-    const unsigned key = static_cast<unsigned>(std::rand()) % static_cast<unsigned>(images->Count()) + 1;
-    return images->Get(static_cast<int>(key)).Name;
+    return images->Get(RandomRowKey(images->Count())).Name;
 }
 
 } // namespace
@@ -81,18 +79,17 @@ bool SettingMode::SetCard(const std::string& imageName, size_t card, const TarnV
 
 void SettingMode::Update(float)
 {
-    RunScheduledUpdateAction();
-    if (Tarn::KeyState::IsDown(KEY_SPACE))
+    if (Tarn::KeyState::IsDown(Platform::VK_SPACE))
     {
         DrawCard();
     }
-    if (drawn_ && Tarn::KeyState::IsDown(KEY_ENTER))
+    if (drawn_ && Tarn::KeyState::IsDown(Platform::VK_RETURN))
     {
         SelectDrawnCard();
     }
     if (GameManager::GetInstance()->GetParty().Count() >= Party::FULL_SIZE)
     {
-        ChangeMode(2);
+        ChangeMode(GameMode::NUMBER);
     }
 }
 
@@ -117,14 +114,14 @@ void SettingMode::SelectDrawnCard()
 
 void SettingMode::Draw(float)
 {
-    renderer_->DrawText(SettingTitle(), TITLE_POSITION, TITLE_SIZE, BLACK);
-    renderer_->DrawText(SettingInstruction(), INSTRUCTION_POSITION, TEXT_SIZE, BLACK);
+    renderer_->DrawText(SettingTitle(), TITLE_POSITION, TITLE_SIZE, TEXT_COLOR);
+    renderer_->DrawText(SettingInstruction(), INSTRUCTION_POSITION, TEXT_SIZE, TEXT_COLOR);
     if (drawn_)
     {
         TarnView::Point position = DRAWN_STATS_POSITION;
         DrawStatsLine(*drawn_, position);
     }
-    renderer_->DrawText(SettingListHeading(), LIST_HEADING_POSITION, TEXT_SIZE, BLACK);
+    renderer_->DrawText(SettingListHeading(), LIST_HEADING_POSITION, TEXT_SIZE, TEXT_COLOR);
     TarnView::Point position = PARTY_STATS_POSITION;
     const Party& party = GameManager::GetInstance()->GetParty();
     for (size_t i = 0; i < party.Count(); ++i)
@@ -145,7 +142,7 @@ std::string SettingMode::StatsLine(const Character& character)
 
 void SettingMode::DrawStatsLine(const Character& character, TarnView::Point& position)
 {
-    renderer_->DrawText(StatsLine(character), position, TEXT_SIZE, BLACK);
+    renderer_->DrawText(StatsLine(character), position, TEXT_SIZE, TEXT_COLOR);
     position.y += LINE_STEP;
 }
 

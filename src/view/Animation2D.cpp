@@ -160,20 +160,10 @@ bool Animation2D::Load(const std::string& path, DirectX* owner)
         Tarn::LogError("Crop::ReadAni() Failed. %s", path.c_str());
         return false;
     }
-    layers_.clear();
     KeyLimits limits(path);
-    for (const auto& [number, records] : table)
-    {
-        if (!IsUsableLayerNumber(number, LOAD, path))
-        {
-            continue;
-        }
-        layers_.resize(std::max(layers_.size(), size_t(number) + 1));
-        Layer& layer = layers_[size_t(number)];
-        layer.polygon.SetOwner(owner);
-        LoadLayerTexture(layer.polygon, textures, number, LOAD, path);
-        LoadKeys(layer, number, records, limits);
-    }
+    BuildLayers(layers_, table, textures, owner, LOAD, path,
+                [this, &limits](Layer& layer, int32_t number, const std::vector<FrameInfo>& records)
+                { LoadKeys(layer, number, records, limits); });
     limits.EndFile();
     Rewind();
     playing_ = true;

@@ -107,7 +107,6 @@ public:
 
     // Waiting while idle is on by default; off, the loop spins as fast as it can (for comparison).
     static void SetIdleWait(bool on);
-    static bool IsIdleWait();
 
 protected:
     Platform::PresentParameters presentParameters_;

@@ -2,6 +2,7 @@
 #include "view/LoadFailure.h"
 
 #include "xml/LineColumn.h"
+#include "xml/ResultReport.h"
 #include "xml/XMLDocument.h"
 
 #include <charconv>
@@ -20,43 +21,34 @@ struct Problem
 };
 
 // The records of the report that make a load fail; the others (encodings, lengths) are not errors.
-std::optional<Problem> ProblemOf(const std::string& keyword, const Tarn::XMLDocument& records,
-                                 uint32_t record)
+std::optional<Problem> ProblemOf(std::string_view keyword, const Tarn::XMLDocument& records, uint32_t record)
 {
+    using Tarn::ResultCode;
+    const std::optional<ResultCode> code = Tarn::FindResultCode(keyword);
+    if (!code || Tarn::KindOf(*code) == Tarn::ResultKind::Load)
+    {
+        return std::nullopt;
+    }
     const auto attribute = [&](const char* name) { return records.GetAttribute(record, name); };
-    if (keyword == "file_error")
+    switch (*code)
     {
+    case ResultCode::FileError:
         return Problem{attribute("msg"), {}};
-    }
-    if (keyword == "no_root_element")
-    {
+    case ResultCode::NoRootElement:
         return Problem{"no root element", {}};
-    }
-    if (keyword == "root_has_sibling")
-    {
+    case ResultCode::RootHasSibling:
         return Problem{"more than one root element", {}};
-    }
-    if (keyword == "lone_end_tag")
-    {
+    case ResultCode::LoneEndTag:
         return Problem{"end tag '" + attribute("tagname") + "' without a start tag", attribute("offset")};
-    }
-    if (keyword == "unended_start_tag")
-    {
+    case ResultCode::UnendedStartTag:
         return Problem{"start tag '" + attribute("tagname") + "' is never ended", attribute("offset")};
-    }
-    if (keyword == "tag_length_syntax")
-    {
+    case ResultCode::TagLengthSyntax:
         return Problem{"tag too long", attribute("offset")};
-    }
-    if (keyword == "unterminated_tag_syntax")
-    {
+    case ResultCode::UnterminatedTagSyntax:
         return Problem{"unterminated tag", attribute("offset")};
-    }
-    if (keyword.ends_with("_syntax"))
-    {
+    default:
         return Problem{"tag syntax error", attribute("offset")};
     }
-    return std::nullopt;
 }
 
 // ":line:column" of a byte offset into the text, or empty for an offset that is not one.
@@ -82,7 +74,7 @@ std::string DescribeLoadFailure(const Tarn::XMLDocument& document, const std::st
     while (records.FindElement(nullptr))
     {
         const uint32_t record = records.GetCurrent();
-        std::optional<Problem> problem = ProblemOf(std::string(records.GetTagName(record)), records, record);
+        std::optional<Problem> problem = ProblemOf(records.GetTagName(record), records, record);
         if (problem && count++ == 0)
         {
             first = std::move(problem);

@@ -121,6 +121,10 @@ void ModeManager::Update(float frameTime)
     }
     const std::shared_ptr<Mode> mode = current_; // it may change modes inside its Update
     UpdateWidgets(frameTime);
+    if (beforeUpdate_)
+    {
+        beforeUpdate_();
+    }
     mode->Update(frameTime);
 }
 

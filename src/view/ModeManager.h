@@ -5,8 +5,10 @@
 #include "view/Mode.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace TarnView
 {
@@ -31,6 +33,11 @@ public:
     // Unregisters a mode. The current mode stays alive as current until another one is activated.
     bool Remove(int32_t number);
 
+    // Runs in every frame that updates a mode, after the widgets and before the mode's Update,
+    // whichever mode is current: the one place for work a game hands to its next frame, so that
+    // no mode can forget it. Null removes it.
+    void SetBeforeUpdate(std::function<void()> hook) { beforeUpdate_ = std::move(hook); }
+
     void Update(float frameTime);
     void Draw(float frameTime);
     void DrawSprites(float frameTime);
@@ -46,6 +53,7 @@ private:
     std::map<int32_t, std::shared_ptr<Mode>> modes_;
     std::shared_ptr<Mode> current_;
     DirectX* renderer_;
+    std::function<void()> beforeUpdate_;
 };
 
 // The process-wide mode manager, through which modes ask for a change (set by the renderer).

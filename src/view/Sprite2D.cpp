@@ -29,22 +29,14 @@ bool Sprite2D::Load(const std::string& path, DirectX* owner, const std::string& 
     {
         return false;
     }
-    layers_.clear();
-    for (const auto& [number, records] : table)
-    {
-        if (!IsUsableLayerNumber(number, LOAD, path))
-        {
-            continue;
-        }
-        layers_.resize(std::max(layers_.size(), size_t(number) + 1));
-        Layer& layer = layers_[size_t(number)];
-        layer.polygon.SetOwner(owner);
-        LoadLayerTexture(layer.polygon, textures, number, LOAD, path);
-        for (const FrameInfo& record : records)
-        {
-            layer.frames.push_back(Frame2D::FromInfo(record));
-        }
-    }
+    BuildLayers(layers_, table, textures, owner, LOAD, path,
+                [](Layer& layer, int32_t, const std::vector<FrameInfo>& records)
+                {
+                    for (const FrameInfo& record : records)
+                    {
+                        layer.frames.push_back(Frame2D::FromInfo(record));
+                    }
+                });
     file_.Take(path);
     owner_ = owner;
     textureOverride_ = textureOverride;

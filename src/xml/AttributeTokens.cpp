@@ -111,13 +111,6 @@ std::string_view AttributeTokens::Value(std::string_view name, bool ignoreCase) 
     return span.found ? tag_.substr(span.valueBegin, span.valueEnd - span.valueBegin) : std::string_view();
 }
 
-std::vector<std::pair<std::string_view, std::string_view>> AttributeTokens::All() const
-{
-    std::vector<std::pair<std::string_view, std::string_view>> attributes;
-    ForEach([&](std::string_view name, std::string_view value) { attributes.emplace_back(name, value); });
-    return attributes;
-}
-
 size_t AttributeTokens::SkipWhitespace(size_t i) const
 {
     while (i < end_ && TokenByteOf(tag_[i]) == WHITESPACE)

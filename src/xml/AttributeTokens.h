@@ -33,8 +33,6 @@ public:
     AttributeSpan Find(std::string_view name, bool ignoreCase) const;
     // The raw value (entities not decoded) of the named attribute; empty when absent.
     std::string_view Value(std::string_view name, bool ignoreCase) const;
-    // Every attribute as (name, raw value), in the order written.
-    std::vector<std::pair<std::string_view, std::string_view>> All() const;
     // Calls visit(name, raw value) for each attribute in the order written, without collecting them.
     template <typename Visit> void ForEach(Visit visit) const
     {

@@ -82,7 +82,7 @@ void ElementPass::EndTag(uint32_t offset, uint32_t length)
     if (k == NOT_OPEN)
     {
         MarkError();
-        AddResultRecord(report_, "lone_end_tag", {{"tagname", name}, {"offset", int64_t{offset}}});
+        AddResultRecord(report_, ResultCode::LoneEndTag, {{"tagname", name}, {"offset", int64_t{offset}}});
         return;
     }
     if (k + 1 < stack_.size())
@@ -163,7 +163,7 @@ void ElementPass::MarkError()
 void ElementPass::TagTooLong(uint32_t offset)
 {
     MarkError();
-    AddResultRecord(report_, "tag_length_syntax", {{"offset", int64_t{offset}}});
+    AddResultRecord(report_, ResultCode::TagLengthSyntax, {{"offset", int64_t{offset}}});
 }
 
 // Ends the open elements from stack_[firstUnended] inward at their start tags. Each one's children
@@ -182,7 +182,7 @@ void ElementPass::Unend(size_t firstUnended, uint32_t expectedAt)
         e.SetTagLengths(e.StartTagLength(), 0);
         errorMark = errorMark || e.Has(ELEMENT_HAS_ERROR);
         e.levelAndFlags &= ~ELEMENT_HAS_ERROR;
-        AddResultRecord(report_, "unended_start_tag",
+        AddResultRecord(report_, ResultCode::UnendedStartTag,
                         {{"tagname", text_.substr(stack_[j].nameOffset, stack_[j].nameLength)},
                          {"offset", int64_t{e.start}},
                          {"offset2", int64_t{expectedAt}}});

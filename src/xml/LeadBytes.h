@@ -2,6 +2,8 @@
 // step over double-byte characters without a platform call per byte.
 #pragma once
 
+#include "platform/Compiler.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +26,7 @@ public:
     size_t Next(const char* text, size_t i) const
     {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (__builtin_expect(c < 0x80, 1))
+        if (TARN_LIKELY(c < 0x80))
             return i + 1;
         return i + step_[c];
     }

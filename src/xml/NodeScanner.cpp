@@ -47,7 +47,7 @@ int NodeScanner::Next()
     default:
         if (IsNameStart(c))
             return ScanStartTag(next_);
-        return SyntaxError("first_tag_syntax", next_ + 1);
+        return SyntaxError(ResultCode::FirstTagSyntax, next_ + 1);
     }
 }
 
@@ -109,10 +109,10 @@ int NodeScanner::Finish(int kind, size_t end)
     return kind;
 }
 
-int NodeScanner::SyntaxError(const char* keyword, size_t at)
+int NodeScanner::SyntaxError(ResultCode code, size_t at)
 {
     if (report_)
-        AddResultRecord(*report_, keyword, {{"offset", static_cast<int64_t>(at)}});
+        AddResultRecord(*report_, code, {{"offset", static_cast<int64_t>(at)}});
     size_t i = at;
     while (i < text_.size())
     {
@@ -132,7 +132,7 @@ int NodeScanner::SyntaxError(const char* keyword, size_t at)
 int NodeScanner::Unterminated(const char* type)
 {
     if (report_)
-        AddResultRecord(*report_, "unterminated_tag_syntax",
+        AddResultRecord(*report_, ResultCode::UnterminatedTagSyntax,
                         {{"type", type}, {"offset", static_cast<int64_t>(start_)}});
     return Finish(NODE_SYNTAX_ERROR, text_.size());
 }
@@ -225,7 +225,7 @@ int NodeScanner::ScanExclamation(size_t from)
     case 'D':
         return ScanDoctype(from);
     default:
-        return SyntaxError("exclamation_tag_syntax", from + 2);
+        return SyntaxError(ResultCode::ExclamationTagSyntax, from + 2);
     }
 }
 
@@ -234,7 +234,7 @@ int NodeScanner::ScanComment(size_t from)
     if (from + 3 >= text_.size())
         return Unterminated("comment");
     if (text_[from + 3] != '-')
-        return SyntaxError("comment_tag_syntax", from + 3);
+        return SyntaxError(ResultCode::CommentTagSyntax, from + 3);
     const size_t close = FindClosing(from + 4, '-', 2);
     if (close == std::string_view::npos)
         return Unterminated("comment");
@@ -246,7 +246,7 @@ int NodeScanner::ScanCData(size_t from)
     if (from + 3 >= text_.size())
         return Unterminated("cdata_section");
     if (text_[from + 3] != 'C')
-        return SyntaxError("cdata_section_syntax", from + 3);
+        return SyntaxError(ResultCode::CdataSectionSyntax, from + 3);
     const size_t close = FindClosing(from + 3, ']', 2);
     if (close == std::string_view::npos)
         return Unterminated("cdata_section");
@@ -280,7 +280,7 @@ int NodeScanner::ScanDoctype(size_t from)
             else if (e == 'A' || e == 'E' || e == 'N')
                 close = FindChar(i + 2, '>');
             else
-                return SyntaxError("doctype_tag_syntax", i + 2);
+                return SyntaxError(ResultCode::DoctypeTagSyntax, i + 2);
         }
         else if (d == '?')
         {

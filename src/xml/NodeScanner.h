@@ -4,6 +4,7 @@
 #pragma once
 
 #include "xml/LeadBytes.h"
+#include "xml/ResultReport.h"
 
 #include <cstdint>
 #include <string>
@@ -51,7 +52,7 @@ private:
     int ScanDoctype(size_t from);
 
     int Finish(int kind, size_t end);
-    int SyntaxError(const char* keyword, size_t at);
+    int SyntaxError(ResultCode code, size_t at);
     int Unterminated(const char* type);
 
     // Position of the byte at a character boundary from `from`; npos when none.

@@ -130,7 +130,7 @@ bool TextFile::FileError(int error)
 {
     std::string message = Platform::ErrorText(error);
     message = message.substr(0, message.find_first_of("\r\n"));
-    AddResultRecord(result_, "file_error", {{"msg", message}, {"n", int64_t{error}}});
+    AddResultRecord(result_, ResultCode::FileError, {{"msg", message}, {"n", int64_t{error}}});
     return false;
 }
 
@@ -148,9 +148,9 @@ bool TextFile::Open(const std::string& path)
         return FileError(Platform::LastErrorNumber());
     const bool opened = (flags_ & DOC_WRITE_FILE) ? OpenForWriting() : OpenForReading();
     if (opened && markSeen_)
-        AddResultRecord(result_, "bom");
+        AddResultRecord(result_, ResultCode::Bom);
     if (opened && utf16Guessed_)
-        AddResultRecord(result_, "utf16_detection");
+        AddResultRecord(result_, ResultCode::Utf16Detection);
     return opened;
 }
 
@@ -273,11 +273,11 @@ bool TextFile::RawRead(std::string& bytes, uint32_t& nulls, size_t& firstNul)
     return true;
 }
 
-void TextFile::AddConversion(const char* keyword, size_t length, bool lost)
+void TextFile::AddConversion(ResultCode code, size_t length, bool lost)
 {
-    AddResultRecord(result_, keyword, {{"encoding", ""}, {"length", static_cast<int64_t>(length)}});
+    AddResultRecord(result_, code, {{"encoding", ""}, {"length", static_cast<int64_t>(length)}});
     if (lost)
-        AddResultRecord(result_, "conversion_loss");
+        AddResultRecord(result_, ResultCode::ConversionLoss);
 }
 
 bool TextFile::ReadText(std::string& text)
@@ -285,7 +285,7 @@ bool TextFile::ReadText(std::string& text)
     result_.clear();
     if (position_ >= fileSize_)
     {
-        AddResultRecord(result_, "read", {{"encoding", encoding_}, {"length", int64_t{0}}});
+        AddResultRecord(result_, ResultCode::Read, {{"encoding", encoding_}, {"length", int64_t{0}}});
         return true;
     }
     std::string bytes;
@@ -299,11 +299,12 @@ bool TextFile::ReadText(std::string& text)
     // from: the encoding the bytes are converted from, or null when they are kept as they are.
     auto addRead = [&](const char* from)
     {
-        AddResultRecord(result_, "read", {{"encoding", encoding_}, {"length", int64_t{unitCount_}}});
+        AddResultRecord(result_, ResultCode::Read,
+                        {{"encoding", encoding_}, {"length", int64_t{unitCount_}}});
         if (nulls > 0)
         {
             const size_t offset = base + (from ? ConvertedLength(from, bytes, firstNul) : firstNul);
-            AddResultRecord(result_, "nulls_removed",
+            AddResultRecord(result_, ResultCode::NullsRemoved,
                             {{"count", int64_t{nulls}}, {"offset", static_cast<int64_t>(offset)}});
         }
     };
@@ -317,19 +318,19 @@ bool TextFile::ReadText(std::string& text)
                 text = std::move(bytes);
             else
                 text += bytes;
-            AddResultRecord(result_, "converted_to",
+            AddResultRecord(result_, ResultCode::ConvertedTo,
                             {{"encoding", ""}, {"length", static_cast<int64_t>(length)}});
             return;
         }
         TextConverter converter(from, bytes.data(), bytes.size() / unitSize_);
         const std::string& converted = converter.ConvertToBytes("");
         text += converted;
-        AddResultRecord(result_, "converted_to",
+        AddResultRecord(result_, ResultCode::ConvertedTo,
                         {{"encoding", ""}, {"length", static_cast<int64_t>(converted.size())}});
         if (converter.CharactersLost())
         {
             const size_t offset = base + ConvertedLength(from, bytes, FirstLostUnit(from, bytes, unitSize_));
-            AddResultRecord(result_, "conversion_loss", {{"offset", static_cast<int64_t>(offset)}});
+            AddResultRecord(result_, ResultCode::ConversionLoss, {{"offset", static_cast<int64_t>(offset)}});
         }
     };
 
@@ -337,7 +338,7 @@ bool TextFile::ReadText(std::string& text)
     {
         addRead("UTF-16");
         if (flags_ & DOC_UTF16BE)
-            AddResultRecord(result_, "endian_swap");
+            AddResultRecord(result_, ResultCode::EndianSwap);
         convertFrom("UTF-16");
         return true;
     }
@@ -371,7 +372,7 @@ bool TextFile::ReadText(std::string& text)
         convertFrom("UTF-8");
     else
         text += bytes;
-    AddResultRecord(result_, "utf8_detection");
+    AddResultRecord(result_, ResultCode::Utf8Detection);
     return true;
 }
 
@@ -387,7 +388,7 @@ bool TextFile::WriteText(const std::string& text)
 {
     if (text.empty())
     {
-        AddResultRecord(result_, "write", {{"encoding", encoding_}, {"length", int64_t{0}}});
+        AddResultRecord(result_, ResultCode::Write, {{"encoding", encoding_}, {"length", int64_t{0}}});
         return true;
     }
     std::string bytes;
@@ -399,14 +400,14 @@ bool TextFile::WriteText(const std::string& text)
         {
             for (size_t i = 0; i + 1 < bytes.size(); i += 2)
                 std::swap(bytes[i], bytes[i + 1]);
-            AddResultRecord(result_, "endian_swap");
+            AddResultRecord(result_, ResultCode::EndianSwap);
         }
     }
     else if (IsByteCodePage(EncodingToCodePage(encoding_)) && EncodingsDiffer(encoding_, ""))
     {
         TextConverter converter("", text.data(), text.size());
         bytes = converter.ConvertToBytes(encoding_);
-        AddConversion("converted_from", text.size(), converter.CharactersLost());
+        AddConversion(ResultCode::ConvertedFrom, text.size(), converter.CharactersLost());
     }
     else
     {
@@ -415,7 +416,7 @@ bool TextFile::WriteText(const std::string& text)
     if (!WriteBytes(bytes))
         return false;
     unitCount_ = static_cast<uint32_t>(bytes.size() / unitSize_);
-    AddResultRecord(result_, "write", {{"encoding", encoding_}, {"length", int64_t{unitCount_}}});
+    AddResultRecord(result_, ResultCode::Write, {{"encoding", encoding_}, {"length", int64_t{unitCount_}}});
     return true;
 }
 

@@ -3,6 +3,8 @@
 // or to the ANSI code page, writing what it did as result records.
 #pragma once
 
+#include "xml/ResultReport.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,7 +44,7 @@ private:
     // the first one was.
     bool RawRead(std::string& bytes, uint32_t& nulls, size_t& firstNul);
     bool WriteBytes(const std::string& bytes);
-    void AddConversion(const char* keyword, size_t length, bool lost);
+    void AddConversion(ResultCode code, size_t length, bool lost);
     bool Utf16() const;
 
     std::FILE* file_ = nullptr;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <tuple>
 
 namespace Tarn
@@ -104,9 +105,9 @@ bool XMLDocument::Parse()
     const uint32_t first = pass.Run(0);
     index_[0].length = static_cast<uint32_t>(text_.size());
     if (first == 0)
-        AddResultRecord(result_, "no_root_element");
+        AddResultRecord(result_, ResultCode::NoRootElement);
     else if (index_[first].next != 0)
-        AddResultRecord(result_, "root_has_sibling");
+        AddResultRecord(result_, ResultCode::RootHasSibling);
     ResetPosition();
     return IsWellFormed();
 }
@@ -116,7 +117,6 @@ void XMLDocument::ForgetElements()
 {
     parent_ = 0;
     ResetPosition();
-    savedPositions_.clear();
     nextFree_ = 1;
     freeList_ = 0;
     if (!index_.Empty())
@@ -650,69 +650,17 @@ std::string XMLDocument::DescribeReport(const std::string& report,
 {
     XMLDocument records(report.c_str());
     std::string out;
-    auto add = [&out](const std::string& phrase)
-    {
-        if (!out.empty())
-            out += ' ';
-        out += phrase;
-    };
-    auto withLength = [](const std::string& encoding, const std::string& length)
-    { return (encoding.empty() ? "" : encoding + " ") + "length " + length; };
-    auto tagSyntax = [&](const std::string& expecting)
-    {
-        add("tag syntax error at offset " +
-            formatOffset(records.GetAttribute(records.GetCurrent(), "offset")) + " expecting " + expecting);
-    };
     while (records.FindElement(nullptr))
     {
         const uint32_t r = records.GetCurrent();
-        const std::string keyword(records.GetTagName(r));
-        auto attribute = [&](const char* name) { return records.GetAttribute(r, name); };
-        if (keyword == "root_has_sibling")
-            add("root element has sibling");
-        else if (keyword == "no_root_element")
-            add("no root element");
-        else if (keyword == "lone_end_tag")
-            add("lone end tag '" + attribute("tagname") + "' at offset " + formatOffset(attribute("offset")));
-        else if (keyword == "unended_start_tag")
-            add("start tag '" + attribute("tagname") + "' at offset " + formatOffset(attribute("offset")) +
-                " expecting end tag at offset " + formatOffset(attribute("offset2")));
-        else if (keyword == "first_tag_syntax")
-            tagSyntax("tag name / ! or ?");
-        else if (keyword == "exclamation_tag_syntax")
-            tagSyntax("'DOCTYPE' [ or -");
-        else if (keyword == "doctype_tag_syntax")
-            tagSyntax("markup declaration");
-        else if (keyword == "comment_tag_syntax")
-            tagSyntax("- to begin comment");
-        else if (keyword == "cdata_section_syntax")
-            tagSyntax("'CDATA'");
-        else if (keyword == "tag_length_syntax")
-            add("tag too long at offset " + formatOffset(attribute("offset")));
-        else if (keyword == "unterminated_tag_syntax")
-            add("unterminated tag at offset " + formatOffset(attribute("offset")));
-        else if (keyword == "file_error")
-            add(attribute("msg"));
-        else if (keyword == "bom")
-            add("BOM +");
-        else if (keyword == "read" || keyword == "write")
-            add(withLength(attribute("encoding"), attribute("length")));
-        else if (keyword == "converted_to")
-            add("to " + withLength(attribute("encoding"), attribute("length")));
-        else if (keyword == "converted_from")
-            add(withLength(attribute("encoding"), attribute("length")) + " to");
-        else if (keyword == "nulls_removed")
-            add("removed " + attribute("count") + " nulls");
-        else if (keyword == "conversion_loss")
-            add("(chars lost in conversion!)");
-        else if (keyword == "utf8_detection")
-            add("(used UTF-8 detection)");
-        else if (keyword == "utf16_detection")
-            add("(used UTF-16 detection)");
-        else if (keyword == "endian_swap")
-            add("endian swap");
-        else if (keyword == "truncation_error")
-            add("encoding " + attribute("encoding") + " adjustment error");
+        const std::optional<ResultCode> code = FindResultCode(records.GetTagName(r));
+        if (!code)
+            continue;
+        const ResultRecordView view{[&](const char* name) { return records.GetAttribute(r, name); },
+                                    formatOffset};
+        if (!out.empty())
+            out += ' ';
+        out += DescribeResultRecord(*code, view);
     }
     return out;
 }

@@ -11,7 +11,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -86,13 +85,6 @@ public:
     bool SaveFile(const std::string& path);
 
 private:
-    struct Position
-    {
-        uint32_t parent;
-        uint32_t current;
-        uint32_t child;
-    };
-
     void ForgetElements();
     bool IsValidElement(uint32_t element) const;
     bool InReadFileMode() const { return (flags_ & DOC_READ_FILE) != 0; }
@@ -121,7 +113,6 @@ private:
     uint32_t nodeOffset_ = 0;
     uint32_t nodeLength_ = 0;
     uint32_t flags_ = 0;
-    std::unordered_map<std::string, Position> savedPositions_;
     ElementIndex index_;
 };
 

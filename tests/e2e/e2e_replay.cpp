@@ -369,7 +369,9 @@ TEST_F(Replay, ADoubleFreeInsideAFrameIsReportedAndEndsTheGameWithinTenSeconds)
     if (report.find("\nReport cut short: ") == std::string::npos)
     {
         EXPECT_NE(report.find("Tarn::CauseDoubleFree() at "), std::string::npos) << report;
-        EXPECT_NE(report.find("OV::OpeningMode::Update"), std::string::npos) << report;
+        // Scheduled work runs in the mode manager's update, ahead of whichever mode is current.
+        EXPECT_NE(report.find("OV::RunScheduledUpdateAction() at "), std::string::npos) << report;
+        EXPECT_NE(report.find("TarnView::ModeManager::Update"), std::string::npos) << report;
     }
 }
 

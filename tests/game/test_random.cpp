@@ -126,6 +126,38 @@ TEST(RandomRange, AReversedSmallRangeGivesEveryValueFromTheFirstBoundDown)
     EXPECT_EQ(seen, (std::set<int32_t>{11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
 }
 
+// Recorded replays draw the same cards only while each key takes exactly one standard output.
+TEST(RandomRowKey, GivesEveryKeyOfTheTableAndTakesOneOutputEach)
+{
+    for (const size_t rows : {size_t{1}, size_t{2}, size_t{5}})
+    {
+        std::srand(11);
+        std::set<int> seen;
+        for (int i = 0; i < 200; ++i)
+            seen.insert(OV::RandomRowKey(rows));
+        std::set<int> all;
+        for (size_t key = 1; key <= rows; ++key)
+            all.insert(static_cast<int>(key));
+        EXPECT_EQ(seen, all) << rows << " rows";
+
+        std::srand(11);
+        std::rand();
+        const int second = std::rand();
+        std::srand(11);
+        OV::RandomRowKey(rows);
+        EXPECT_EQ(std::rand(), second) << rows << " rows";
+    }
+}
+
+TEST(RandomRowKey, AnEmptyTableGivesNoKeyAndTakesNoOutput)
+{
+    std::srand(5);
+    const int first = std::rand();
+    std::srand(5);
+    EXPECT_EQ(OV::RandomRowKey(0), 0);
+    EXPECT_EQ(std::rand(), first);
+}
+
 // The fixture tables: three classes whose Hp is fixed (min = max) and whose Agi and Speed span
 // 0 to 32768, and the tribes of the same Index.
 class CharacterCreation : public ::testing::Test

@@ -191,6 +191,31 @@ TEST_F(Modes, RemovingTheCurrentModeKeepsItAliveUntilAnotherIsActive)
     EXPECT_TRUE(deleted);
 }
 
+// The hook is the one place a game runs work handed to its next frame, so it must run for
+// whichever mode is current, after the widgets and before the mode, and only in frames that
+// update a mode.
+TEST_F(Modes, BeforeUpdateRunsAheadOfWhicheverModeIsUpdated)
+{
+    JournalMode* zero = Add(0);
+    Add(1);
+    manager_->SetBeforeUpdate([this] { journal_.push_back("hook"); });
+    manager_->Update(0.1f);
+    EXPECT_TRUE(journal_.empty()) << "no current mode, no hook";
+
+    manager_->Active(0);
+    zero->onUpdate = [] { TarnView::Mode::ChangeMode(1); };
+    journal_.clear();
+    manager_->Update(0.1f);
+    manager_->Update(0.1f);
+    EXPECT_EQ(journal_,
+              (Journal{"hook", "0:Update", "0:Leave", "1:Enter", "0:Update done", "hook", "1:Update"}));
+
+    manager_->SetBeforeUpdate(nullptr);
+    journal_.clear();
+    manager_->Update(0.1f);
+    EXPECT_EQ(journal_, (Journal{"1:Update"}));
+}
+
 // An effect that plays for a number of frames and writes its steps into the journal.
 class JournalEffect : public TarnView::ModeEffect
 {
@@ -253,6 +278,22 @@ TEST_F(Modes, LeaveEffectLeavesAndActivatesTheNextModeWhenItEnds)
     manager_->Draw(0.1f);
     EXPECT_EQ(journal_, (Journal{"0:Draw", "effect:Draw", "effect:Rewind", "0:Leave", "1:Enter"}));
     EXPECT_EQ(manager_->GetCurrent(), one);
+}
+
+TEST_F(Modes, BeforeUpdateWaitsWhileAnEffectHoldsTheMode)
+{
+    JournalEffect effect(journal_, 1);
+    TarnView::SetEnterEffect(&effect);
+    Add(0);
+    manager_->SetBeforeUpdate([this] { journal_.push_back("hook"); });
+    manager_->Active(0);
+    manager_->Update(0.1f);
+    EXPECT_TRUE(journal_.empty());
+
+    manager_->Draw(0.1f); // the effect ends
+    journal_.clear();
+    manager_->Update(0.1f);
+    EXPECT_EQ(journal_, (Journal{"hook", "0:Update"}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -304,13 +305,29 @@ TEST(Parse, NeverTakesATrailByteForMarkup)
     EXPECT_EQ(doc.GetElementCount(), 1u);
 }
 
+// Readers find records by keyword: a keyword spelt twice or a row out of place would send a
+// record to another's description.
+TEST(Report, EveryCodeHasAKeywordOfItsOwn)
+{
+    std::set<std::string_view> keywords;
+    for (uint8_t i = 0; i <= static_cast<uint8_t>(Tarn::ResultCode::TruncationError); ++i)
+    {
+        const auto code = static_cast<Tarn::ResultCode>(i);
+        const std::string_view keyword = Tarn::ResultKeyword(code);
+        EXPECT_EQ(Tarn::FindResultCode(keyword), code) << keyword;
+        EXPECT_TRUE(keywords.insert(keyword).second) << keyword;
+    }
+    for (const char* unknown : {"", "Bom", "bom ", "tag_syntax", "lone_end"})
+        EXPECT_EQ(Tarn::FindResultCode(unknown), std::nullopt) << unknown;
+}
+
 TEST(Report, NoRecordsOnceLongerThan999Characters)
 {
     std::string report(999, 'x');
-    Tarn::AddResultRecord(report, "bom");
+    Tarn::AddResultRecord(report, Tarn::ResultCode::Bom);
     EXPECT_EQ(report.size(), 1005u);
     report.assign(1000, 'x');
-    Tarn::AddResultRecord(report, "bom");
+    Tarn::AddResultRecord(report, Tarn::ResultCode::Bom);
     EXPECT_EQ(report.size(), 1000u);
 
     std::string manyErrors = "<a>";

@@ -7,6 +7,7 @@
 // is reported by the unhandled filter from inside the handler, and the process ends by the signal.
 #include "platform/crash/Crash.h"
 
+#include "platform/Compiler.h"
 #include "platform/crash/Backtrace.h"
 #include "platform/crash/CpuState.h"
 #include "platform/crash/FaultWatchdog.h"
@@ -469,7 +470,7 @@ bool RaiseException(uint32_t code, size_t count, const uintptr_t* parameters)
 {
     FaultRecord raised;
     raised.record.code = code;
-    raised.record.address = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
+    raised.record.address = reinterpret_cast<uintptr_t>(TARN_RETURN_ADDRESS());
     raised.record.numberParameters = static_cast<uint32_t>(std::min(count, EXCEPTION_MAXIMUM_PARAMETERS));
     std::copy_n(parameters, raised.record.numberParameters, raised.record.information);
     CaptureRaiseContext(raised.context);

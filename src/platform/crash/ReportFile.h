@@ -2,6 +2,8 @@
 // the signal-safe formatter, so that it can be written from a signal handler.
 #pragma once
 
+#include "platform/Compiler.h"
+
 #include <cstddef>
 
 namespace Platform
@@ -23,7 +25,7 @@ public:
     // The same with a path already in the OS form (UTF-8, slashes): no conversion, no allocation.
     int CreateOsPath(const char* osPath);
     // Appends text; a failure is remembered and reported by Close.
-    void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Print(const char* format, ...) TARN_PRINTF(2, 3);
     void Write(const char* text, size_t size);
     // Returns 0, or the error number of the first failed write or of the close itself.
     int Close();

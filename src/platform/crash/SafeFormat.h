@@ -3,6 +3,8 @@
 // a width (or '*'), a precision for strings and the length modifiers hh h l ll z j t.
 #pragma once
 
+#include "platform/Compiler.h"
+
 #include <cstdarg>
 #include <cstddef>
 
@@ -12,6 +14,6 @@ namespace Platform
 // Formats into `out` (always terminated when room > 0) and returns the length the whole text
 // has, as vsnprintf does. An unknown conversion is copied as written.
 int SafeFormatV(char* out, size_t room, const char* format, va_list args);
-int SafeFormat(char* out, size_t room, const char* format, ...) __attribute__((format(printf, 3, 4)));
+int SafeFormat(char* out, size_t room, const char* format, ...) TARN_PRINTF(3, 4);
 
 } // namespace Platform

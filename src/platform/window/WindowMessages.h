@@ -138,8 +138,10 @@ constexpr unsigned VK_SUBTRACT = 0x6D;
 constexpr unsigned VK_DECIMAL = 0x6E;
 constexpr unsigned VK_DIVIDE = 0x6F;
 constexpr unsigned VK_F1 = 0x70; // to VK_F24 = 0x87
+constexpr unsigned VK_F3 = 0x72;
 constexpr unsigned VK_F4 = 0x73;
 constexpr unsigned VK_F10 = 0x79;
+constexpr unsigned VK_F12 = 0x7B;
 constexpr unsigned VK_NUMLOCK = 0x90;
 constexpr unsigned VK_SCROLL = 0x91;
 constexpr unsigned VK_OEM_1 = 0xBA;      // ;:

@@ -8,6 +8,7 @@
 #include "core/Seh.h"
 #include "core/Thread.h"
 #include "log/Logger.h"
+#include "platform/Compiler.h"
 #include "platform/system/Files.h"
 #include "platform/system/System.h"
 #include "view/EnvironmentDirectX.h"
@@ -27,7 +28,7 @@ namespace
 constexpr int kSteps = 5;
 constexpr int kPrintCallbackKey = 900;
 
-void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Print(const char* format, ...) TARN_PRINTF(1, 2);
 void Print(const char* format, ...)
 {
     va_list args;
@@ -53,7 +54,7 @@ void Abort()
 }
 
 // An allocation failure nobody catches: the runtime calls std::terminate, which aborts.
-__attribute__((noinline)) void ThrowBadAlloc()
+TARN_NOINLINE void ThrowBadAlloc()
 {
     throw std::bad_alloc();
 }
