@@ -1,0 +1,127 @@
+// The frame savings (the map drawn once into a texture, unchanged frames neither drawn nor presented)
+// must not change a single pixel: every script is played with them switched off (TARN_DRAW_CACHE=off,
+// the plain drawing path) and on, and each screenshot is compared byte for byte.
+#include "ReplayRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+const std::string TO_THE_MAP =
+    "key down RETURN\nwait 1\nkey down SPACE\nwait 6\nkey up SPACE\nkey up RETURN\n";
+
+struct Script
+{
+    const char* name;
+    std::string text;
+    std::vector<std::string> shots;
+};
+
+std::string DemoScript()
+{
+    return E2E::ReadAll(fs::path(OLVANE_CONTENT_DIR) / "demo.replay");
+}
+
+// The opening's fading prompt, the card screen held still, the map at both ends of its scroll with
+// the hero standing and the overlay over it, and a new tile picture loaded into the running game.
+std::vector<Script> Scripts()
+{
+    return {
+        {"demo",
+         DemoScript(),
+         {"1-opening-5s.png", "2-opening.png", "3-cards.png", "4-map.png", "5-map-scrolled.png"}},
+        {"opening fading",
+         "wait 3\nscreenshot fade-a.png\nwait 1\nscreenshot fade-b.png\nwait 70\nscreenshot fade-c.png\n",
+         {"fade-a.png", "fade-b.png", "fade-c.png"}},
+        {"cards held still",
+         "key down RETURN\nwait 1\nkey up RETURN\nwait 5\nkey down SPACE\nwait 1\nkey up SPACE\nwait 40\n"
+         "screenshot still-a.png\nwait 90\nscreenshot still-b.png\n",
+         {"still-a.png", "still-b.png"}},
+        {"map edges",
+         TO_THE_MAP +
+             "key down LEFT\nkey down UP\nwait 90\nkey up LEFT\nkey up UP\nwait 30\n"
+             "screenshot corner.png\nkey down RIGHT\nkey down DOWN\nwait 700\nkey up RIGHT\n"
+             "key up DOWN\nwait 1\nscreenshot far.png\nwait 60\nscreenshot far-still.png\n"
+             "overlay on\nwait 1\nscreenshot overlay.png\noverlay off\nwait 1\nscreenshot after.png\n",
+         {"corner.png", "far.png", "far-still.png", "overlay.png", "after.png"}},
+        {"tile reloaded",
+         TO_THE_MAP + "key down RIGHT\nwait 40\nkey up RIGHT\nwait 5\nscreenshot old-tile.png\n"
+                      "replace Map/Tile.png Image/Card01.png\nreload\nwait 1\nscreenshot new-tile.png\n"
+                      "wait 30\nscreenshot new-tile-still.png\n",
+         {"old-tile.png", "new-tile.png", "new-tile-still.png"}},
+    };
+}
+
+class FrameSavings : public ::testing::TestWithParam<size_t>
+{
+protected:
+    // The screenshots of the script played from a fresh copy of the runtime folder (a script may
+    // change the game's files), with the savings switched on or off.
+    std::vector<std::string> Shots(const Script& script, bool savings)
+    {
+        const std::string label = savings ? "on" : "off";
+        const fs::path game = scratch_.Root() / ("game-" + label);
+        const fs::path out = scratch_.Root() / ("out-" + label);
+        E2E::CopyRunFolder(fs::path(OLVANE_REPLAY_PATH).parent_path(), game);
+        if (savings)
+            unsetenv("TARN_DRAW_CACHE");
+        else
+            setenv("TARN_DRAW_CACHE", "off", 1);
+        const E2E::ReplayResult result = E2E::RunReplay(game / "olvane-replay", script.text, out);
+        unsetenv("TARN_DRAW_CACHE");
+        EXPECT_EQ(result.status, 0) << label << ": " << result.errors;
+        std::vector<std::string> shots;
+        for (const std::string& shot : script.shots)
+        {
+            shots.push_back(E2E::ReadAll(out / shot));
+            EXPECT_FALSE(shots.back().empty()) << label << ": " << shot << " was not written";
+        }
+        return shots;
+    }
+
+    E2E::Scratch scratch_{"frames-" + std::to_string(GetParam())};
+};
+
+TEST_P(FrameSavings, ScreenshotsAreByteIdenticalWithAndWithoutThem)
+{
+    const Script script = Scripts()[GetParam()];
+    SCOPED_TRACE(script.name);
+    const std::vector<std::string> plain = Shots(script, false);
+    const std::vector<std::string> saved = Shots(script, true);
+    ASSERT_EQ(plain.size(), saved.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+        EXPECT_TRUE(plain[i] == saved[i]) << script.shots[i] << " differs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, FrameSavings, ::testing::Range<size_t>(0, Scripts().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info)
+                         {
+                             std::string name = Scripts()[info.param].name;
+                             for (char& c : name)
+                                 c = c == ' ' ? '_' : c;
+                             return name;
+                         });
+
+// The tile reload must be seen at all, or the comparison above would prove nothing about it.
+TEST(FrameSavingsFixture, TheReloadedTileChangesThePicture)
+{
+    const Script script = Scripts()[4];
+    E2E::Scratch scratch("frames-reload-check");
+    E2E::CopyRunFolder(fs::path(OLVANE_REPLAY_PATH).parent_path(), scratch.Root() / "game");
+    const E2E::ReplayResult result =
+        E2E::RunReplay(scratch.Root() / "game" / "olvane-replay", script.text, scratch.Root() / "out");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(E2E::ReadAll(scratch.Root() / "out" / "old-tile.png"),
+              E2E::ReadAll(scratch.Root() / "out" / "new-tile.png"));
+}
+
+} // namespace
