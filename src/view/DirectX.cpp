@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace TarnView
@@ -22,6 +24,12 @@ namespace
 constexpr uint32_t CLEAR_COLOR = 0xFFFFFFFF;
 
 std::atomic<bool> g_idleWait{true};
+
+bool DrawCachingWanted()
+{
+    const char* setting = std::getenv("TARN_DRAW_CACHE");
+    return setting == nullptr || (std::string(setting) != "off" && std::string(setting) != "0");
+}
 
 // Waiting on real time makes sense only when time is real: a manual clock moves when told to.
 bool ClockIsReal()
@@ -46,7 +54,7 @@ constexpr DeviceChoice DEVICE_CHOICES[] = {
 
 DirectX::DirectX()
     : guiList_(new GuiList(this)), textureManager_(new TextureManager(this)), text_(this, &sprite_),
-      frameTimer_(frameRate_)
+      frameTimer_(frameRate_), drawCaching_(DrawCachingWanted())
 {
     modeManager_.Reset(new ModeManager(this));
     SetModeManager(modeManager_.Get());

@@ -73,6 +73,12 @@ public:
     // tests that look at pixels).
     void SetFrameCapture(bool on);
 
+    // Drawing that saves work without changing a pixel (a tile map kept in a texture, unchanged
+    // frames not drawn again): on unless the environment sets TARN_DRAW_CACHE=off, which keeps the
+    // plain path to compare with.
+    void SetDrawCaching(bool on) { drawCaching_ = on; }
+    bool IsDrawCaching() const { return drawCaching_; }
+
     void ResetFrameTimer() { frameTimer_.accumulator = 0.0f; }
     float GetAccumulator() const { return frameTimer_.accumulator; }
     float GetPeriod() const { return frameTimer_.Period(); }
@@ -142,6 +148,7 @@ private:
     double lastUpdateMs_ = 0;
     double lastDrawMs_ = 0;
     bool frameCapture_ = false;
+    bool drawCaching_;
     bool recovering_ = false;
     bool deviceFailureLogged_ = false;
 };

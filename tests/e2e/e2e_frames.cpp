@@ -3,6 +3,9 @@
 // the plain drawing path) and on, and each screenshot is compared byte for byte.
 #include "ReplayRun.h"
 
+#include "platform/render/ImageFile.h"
+#include "platform/system/System.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,6 +34,17 @@ std::string DemoScript()
     return E2E::ReadAll(fs::path(OLVANE_CONTENT_DIR) / "demo.replay");
 }
 
+// The tile sheet with its colours turned round, as a game maker's edit of it.
+void SaveEditedTileSheet(const fs::path& game)
+{
+    Platform::ArgbImage sheet;
+    ASSERT_TRUE(
+        Platform::LoadArgbImage(Platform::FromOsPath((game / "Map" / "Tile.png").string()), 0, sheet));
+    for (uint32_t& texel : sheet.pixels)
+        texel = (texel & 0xFF000000u) | (texel & 0xFFu) << 16 | (texel & 0xFF00u) | (texel >> 16 & 0xFFu);
+    ASSERT_TRUE(Platform::SavePng(Platform::FromOsPath((game / "Map" / "Edited.png").string()), sheet));
+}
+
 // The opening's fading prompt, the card screen held still, the map at both ends of its scroll with
 // the hero standing and the overlay over it, and a new tile picture loaded into the running game.
 std::vector<Script> Scripts()
@@ -55,7 +69,7 @@ std::vector<Script> Scripts()
          {"corner.png", "far.png", "far-still.png", "overlay.png", "after.png"}},
         {"tile reloaded",
          TO_THE_MAP + "key down RIGHT\nwait 40\nkey up RIGHT\nwait 5\nscreenshot old-tile.png\n"
-                      "replace Map/Tile.png Image/Card01.png\nreload\nwait 1\nscreenshot new-tile.png\n"
+                      "replace Map/Tile.png Map/Edited.png\nreload\nwait 1\nscreenshot new-tile.png\n"
                       "wait 30\nscreenshot new-tile-still.png\n",
          {"old-tile.png", "new-tile.png", "new-tile-still.png"}},
     };
@@ -72,6 +86,7 @@ protected:
         const fs::path game = scratch_.Root() / ("game-" + label);
         const fs::path out = scratch_.Root() / ("out-" + label);
         E2E::CopyRunFolder(fs::path(OLVANE_REPLAY_PATH).parent_path(), game);
+        SaveEditedTileSheet(game);
         if (savings)
             unsetenv("TARN_DRAW_CACHE");
         else
@@ -117,6 +132,7 @@ TEST(FrameSavingsFixture, TheReloadedTileChangesThePicture)
     const Script script = Scripts()[4];
     E2E::Scratch scratch("frames-reload-check");
     E2E::CopyRunFolder(fs::path(OLVANE_REPLAY_PATH).parent_path(), scratch.Root() / "game");
+    SaveEditedTileSheet(scratch.Root() / "game");
     const E2E::ReplayResult result =
         E2E::RunReplay(scratch.Root() / "game" / "olvane-replay", script.text, scratch.Root() / "out");
     ASSERT_EQ(result.status, 0) << result.errors;

@@ -23,6 +23,13 @@ struct DeviceContext
     SDL_Renderer* renderer = nullptr;
     // The texture of stage 0; a texture being destroyed takes itself out.
     const Texture* boundTexture = nullptr;
+    // The render target texture drawn into instead of the back buffer, if any; a target being
+    // destroyed hands the drawing back to `backBuffer`, which stands for the back buffer (the
+    // scaled picture's canvas, or null for the window itself).
+    const Texture* target = nullptr;
+    SDL_Texture* backBuffer = nullptr;
+    // Draws (triangle fans, copies, sprites) since the last present, render targets included.
+    uint32_t drawCalls = 0;
     // Scratch space of the triangle fans, kept to spare an allocation per draw.
     std::vector<SDL_Vertex> geometry;
     std::vector<int> indices;

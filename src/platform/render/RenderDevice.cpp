@@ -9,6 +9,7 @@
 #include "platform/render/Texture.h"
 #include "platform/window/ContentScaling.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Platform
@@ -29,11 +30,18 @@ bool RejectsOnlyTransparent(uint32_t alphaFunc, uint32_t alphaRef)
     return alphaRef == 0 && (alphaFunc == CMP_NOTEQUAL || alphaFunc == CMP_GREATER);
 }
 
+// Epochs of all devices come from one counter, so that a new device never repeats an old one's.
+uint64_t NextEpoch()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
 RenderDevice::RenderDevice(std::shared_ptr<Detail::DeviceContext> context, const PresentParameters& params,
                            bool headless)
-    : context_(std::move(context)), headless_(headless), capture_(headless)
+    : context_(std::move(context)), headless_(headless), capture_(headless), epoch_(NextEpoch())
 {
     ApplyPresentParameters(params);
     SetDefaultStates();
@@ -46,6 +54,7 @@ RenderDevice::~RenderDevice()
 {
     SDL_DelEventWatch(&RenderDevice::OnSdlEvent, this);
     context_->boundTexture = nullptr;
+    context_->target = nullptr;
     // The scaled picture's texture goes first, while the window is the target again: a renderer
     // destroyed with a texture target still set leaks a piece of the window's state.
     if (canvas_)
@@ -78,6 +87,7 @@ void RenderDevice::MarkLost(bool resettable)
     {
         resourcesLost_ = true;
     }
+    epoch_ = NextEpoch();
     state_ = State::Lost;
 }
 
@@ -115,6 +125,7 @@ RenderResult RenderDevice::Reset(PresentParameters& params)
     params = params_;
     SetDefaultStates();
     inScene_ = false;
+    epoch_ = NextEpoch();
     state_ = State::Ready;
     return RENDER_OK;
 }
@@ -165,6 +176,11 @@ void RenderDevice::SetDefaultStates()
     }
     fvf_ = 0;
     context_->boundTexture = nullptr;
+    if (context_->target)
+    {
+        context_->target = nullptr;
+        SDL_SetRenderTarget(context_->renderer, context_->backBuffer);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -178,7 +194,10 @@ RenderResult RenderDevice::Clear(uint32_t flags, uint32_t color, float /*z*/, ui
     {
         return RENDER_OK;
     }
-    ChooseTarget(); // a frame starts here: a window resized since the last one is seen now
+    if (!context_->target)
+    {
+        ChooseTarget(); // a frame starts here: a window resized since the last one is seen now
+    }
     const SDL_Color c = Detail::ToSdlColor(color);
     SDL_SetRenderDrawBlendMode(context_->renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(context_->renderer, c.r, c.g, c.b, c.a);
@@ -215,6 +234,10 @@ RenderResult RenderDevice::Present()
     {
         return RENDER_DEVICE_NOT_RESET;
     }
+    if (context_->target)
+    {
+        SetRenderTarget(nullptr);
+    }
     if (capture_)
     {
         CaptureFrame();
@@ -228,6 +251,7 @@ RenderResult RenderDevice::Present()
         shownFrame_ = {};
     }
     SDL_RenderPresent(context_->renderer);
+    lastDrawCalls_ = std::exchange(context_->drawCalls, 0u);
     ChooseTarget();
     return RENDER_OK;
 }
@@ -255,6 +279,7 @@ void RenderDevice::ChooseTarget()
         SDL_SetRenderTarget(context_->renderer, toCanvas ? canvas_ : nullptr);
         drawingToCanvas_ = toCanvas;
     }
+    context_->backBuffer = drawingToCanvas_ ? canvas_ : nullptr;
 }
 
 void RenderDevice::ShowCanvas()
@@ -265,6 +290,7 @@ void RenderDevice::ShowCanvas()
     SDL_Renderer* renderer = context_->renderer;
     SDL_SetRenderTarget(renderer, nullptr);
     drawingToCanvas_ = false;
+    context_->backBuffer = nullptr;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -383,6 +409,46 @@ std::unique_ptr<Texture> RenderDevice::CreateTextureFromFile(const std::string& 
 std::unique_ptr<SpriteBatch> RenderDevice::CreateSpriteBatch()
 {
     return std::make_unique<SpriteBatch>(context_);
+}
+
+std::unique_ptr<Texture> RenderDevice::CreateRenderTarget(uint32_t width, uint32_t height)
+{
+    if (width == 0 || height == 0 || !context_->renderer)
+    {
+        return nullptr;
+    }
+    SDL_Texture* native = SDL_CreateTexture(context_->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, int(width), int(height));
+    if (native == nullptr)
+    {
+        return nullptr;
+    }
+    return std::make_unique<Texture>(context_, native, width, height);
+}
+
+RenderResult RenderDevice::SetRenderTarget(Texture* target)
+{
+    SDL_Texture* native = context_->backBuffer;
+    if (target)
+    {
+        native = target->Native();
+        if (!target->IsRenderTarget() || !target->BelongsTo(context_.get()) || native == nullptr)
+        {
+            return RENDER_INVALID_CALL;
+        }
+        target->MarkChanged();
+    }
+    if (SDL_SetRenderTarget(context_->renderer, native) != 0)
+    {
+        return RENDER_FAIL;
+    }
+    context_->target = target;
+    return RENDER_OK;
+}
+
+const Texture* RenderDevice::GetRenderTarget() const
+{
+    return context_->target;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -548,6 +614,7 @@ RenderResult RenderDevice::DrawTriangleFan(const TexturedVertex* vertices, uint3
     {
         indices.insert(indices.end(), {0, int(i), int(i + 1)});
     }
+    ++context_->drawCalls;
     if (SDL_RenderGeometry(context_->renderer, native, geometry.data(), int(vertexCount), indices.data(),
                            int(indices.size())) != 0)
     {
@@ -556,9 +623,43 @@ RenderResult RenderDevice::DrawTriangleFan(const TexturedVertex* vertices, uint3
     return RENDER_OK;
 }
 
+RenderResult RenderDevice::CopyTexture(const Texture* texture, const SourceRect& source, int32_t x, int32_t y)
+{
+    if (texture == nullptr || !texture->BelongsTo(context_.get()) || texture->Native() == nullptr)
+    {
+        return RENDER_INVALID_CALL;
+    }
+    if (state_ != State::Ready)
+    {
+        return RENDER_OK;
+    }
+    const int32_t left = std::max(source.left, 0);
+    const int32_t top = std::max(source.top, 0);
+    const int32_t right = std::min(source.right, int32_t(texture->Width()));
+    const int32_t bottom = std::min(source.bottom, int32_t(texture->Height()));
+    if (right <= left || bottom <= top)
+    {
+        return RENDER_OK;
+    }
+    SDL_Texture* native = texture->Native();
+    SDL_SetTextureBlendMode(native, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(native, 255, 255, 255);
+    SDL_SetTextureAlphaMod(native, 255);
+    SDL_SetTextureScaleMode(native, SDL_ScaleModeNearest);
+    const SDL_Rect from{left, top, right - left, bottom - top};
+    const SDL_Rect to{x + (left - source.left), y + (top - source.top), from.w, from.h};
+    ++context_->drawCalls;
+    return SDL_RenderCopy(context_->renderer, native, &from, &to) == 0 ? RENDER_OK : RENDER_FAIL;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Information
 // ---------------------------------------------------------------------------------------------
+
+uint32_t RenderDevice::DrawCallsThisFrame() const
+{
+    return context_->drawCalls;
+}
 
 std::string RenderDevice::RendererName() const
 {

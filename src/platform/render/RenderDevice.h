@@ -67,6 +67,19 @@ public:
     std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path, uint32_t colorKey,
                                                    ImageInfo* info);
     std::unique_ptr<SpriteBatch> CreateSpriteBatch();
+    // A texture to draw into (see SetRenderTarget); its texels start transparent black and are
+    // lost with the device's resources (see ContentEpoch). Null on failure.
+    std::unique_ptr<Texture> CreateRenderTarget(uint32_t width, uint32_t height);
+    // Clears and draws go into that render target from now on, or into the back buffer again
+    // with null. A target must come from this device; Present hands drawing back to the buffer.
+    RenderResult SetRenderTarget(Texture* target);
+    const Texture* GetRenderTarget() const;
+    // Copies the source rectangle of a texture texel for pixel to (x, y), replacing what was
+    // there: no blending, filtering or colour. The parts off the texture or the target are left out.
+    RenderResult CopyTexture(const Texture* texture, const SourceRect& source, int32_t x, int32_t y);
+    // Changes whenever what was drawn into render targets may have been lost (a loss, a reset):
+    // whoever keeps a picture in one draws it again when this differs from when it drew.
+    uint64_t ContentEpoch() const { return epoch_; }
 
     RenderResult SetRenderState(uint32_t state, uint32_t value);
     RenderResult GetRenderState(uint32_t state, uint32_t& value) const;
@@ -97,6 +110,11 @@ public:
     const CapturedFrame& LastShownFrame() const { return shownFrame_; }
     // Writes the last presented frame as PNG (ANSI path); false when none was kept or on failure.
     bool SaveScreenshot(const std::string& path) const;
+
+    // Draws (triangle fans, texture copies, sprites) so far in this frame, and in the last
+    // presented one; render targets included.
+    uint32_t DrawCallsThisFrame() const;
+    uint32_t LastFrameDrawCalls() const { return lastDrawCalls_; }
 
     // What the device draws with, for logs and tests.
     std::string RendererName() const;
@@ -135,10 +153,12 @@ private:
     bool inScene_ = false;
     std::atomic<State> state_{State::Ready};
     std::atomic<bool> resourcesLost_{false};
+    std::atomic<uint64_t> epoch_;
     std::array<uint32_t, RENDER_STATE_COUNT> renderStates_{};
     std::array<std::array<uint32_t, TEXTURE_STAGE_STATE_COUNT>, TEXTURE_STAGE_COUNT> stageStates_{};
     std::array<std::array<uint32_t, SAMPLER_STATE_COUNT>, TEXTURE_STAGE_COUNT> samplerStates_{};
     uint32_t fvf_ = 0;
+    uint32_t lastDrawCalls_ = 0;
     CapturedFrame lastFrame_;
     CapturedFrame spareFrame_;
     CapturedFrame shownFrame_;

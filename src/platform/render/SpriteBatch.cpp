@@ -76,6 +76,7 @@ RenderResult SpriteBatch::Draw(const Texture* texture, const SourceRect* source,
     SDL_SetTextureAlphaMod(native, modulation.a);
     SDL_SetTextureBlendMode(native, (flags_ & SPRITE_ALPHABLEND) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(native, SDL_ScaleModeNearest);
+    ++context_->drawCalls;
     if (SDL_RenderCopyF(context_->renderer, native, &clipped, &target) != 0)
     {
         return RENDER_FAIL;
