@@ -136,6 +136,7 @@ bool DirectX::InitDevice()
         return false;
     }
     device_->SetFrameCapture(frameCapture_);
+    device_->SetSkipUnchangedFrames(drawCaching_);
     SetupRenderState();
     return true;
 }
@@ -213,6 +214,15 @@ std::unique_ptr<Platform::Texture> DirectX::CreateTextureFromFile(const std::str
 bool DirectX::SaveScreenshot(const std::string& path) const
 {
     return device_ && device_->SaveScreenshot(path);
+}
+
+void DirectX::SetDrawCaching(bool on)
+{
+    drawCaching_ = on;
+    if (device_)
+    {
+        device_->SetSkipUnchangedFrames(on);
+    }
 }
 
 void DirectX::SetFrameCapture(bool on)
@@ -330,13 +340,17 @@ void DirectX::Render(float period)
     sprite_->Begin(Platform::SPRITE_ALPHABLEND);
     modeManager_->DrawSprites(period);
     sprite_->End();
+    drawCalls_ = device_->DrawCallsThisFrame();
     if (overlay_)
     {
         device_->BeginScene();
         overlay_();
         device_->EndScene();
     }
-    if (device_->Present() == Platform::RENDER_DEVICE_NOT_RESET)
+    const uint64_t presented = device_->PresentedFrames();
+    const Platform::RenderResult result = device_->Present();
+    presentedFrames_ += device_->PresentedFrames() - presented;
+    if (result == Platform::RENDER_DEVICE_NOT_RESET)
     {
         ResetDevice();
     }

@@ -141,3 +141,42 @@ TEST(FrameSavingsFixture, TheReloadedTileChangesThePicture)
 }
 
 } // namespace
+
+namespace
+{
+
+int64_t Presented(const E2E::State& state)
+{
+    return std::stoll(state.at("frames_presented"));
+}
+
+// A screen that shows nothing new is not presented again; one that moves or fades is, every frame.
+TEST(UnchangedFrames, AStandingHeroAndAStillCardScreenAreNotPresentedAgainWhatMovesOrFadesIs)
+{
+    E2E::Scratch scratch("frames-presented");
+    const E2E::ReplayResult result = E2E::RunReplay(
+        OLVANE_REPLAY_PATH,
+        "wait 10\nstate\nwait 20\nstate\n"                                         // the fading prompt
+        "key down RETURN\nwait 1\nkey up RETURN\nwait 30\nstate\nwait 60\nstate\n" // the cards, still
+        "key down SPACE\nwait 1\nkey up SPACE\nwait 1\nstate\n"                    // a card drawn
+        "key down RETURN\nwait 1\nkey down SPACE\nwait 6\nkey up SPACE\nkey up RETURN\nwait 30\nstate\n"
+        "wait 60\nstate\n"                                              // the hero stands
+        "key down RIGHT\nwait 1\nstate\nwait 9\nstate\nkey up RIGHT\n", // and walks
+        scratch.Root());
+    ASSERT_EQ(result.status, 0) << result.errors;
+    ASSERT_EQ(result.states.size(), 9u);
+    const auto& s = result.states;
+    EXPECT_EQ(s[0].at("mode"), "0");
+    EXPECT_EQ(Presented(s[1]) - Presented(s[0]), 20) << "every frame of the fading prompt";
+    EXPECT_EQ(s[2].at("mode"), "1");
+    EXPECT_EQ(Presented(s[3]), Presented(s[2])) << "the still card screen";
+    EXPECT_GT(Presented(s[4]), Presented(s[3])) << "a drawn card shows at once";
+    EXPECT_EQ(s[5].at("mode"), "2");
+    EXPECT_EQ(Presented(s[6]), Presented(s[5])) << "the map while the hero stands";
+    EXPECT_EQ(s[6].at("hero_x"), s[5].at("hero_x"));
+    EXPECT_EQ(Presented(s[7]) - Presented(s[6]), 1) << "the first step";
+    EXPECT_NE(s[7].at("hero_x"), s[6].at("hero_x"));
+    EXPECT_EQ(Presented(s[8]) - Presented(s[7]), 9) << "every frame of the walk";
+}
+
+} // namespace

@@ -53,6 +53,8 @@ RenderDevice::RenderDevice(std::shared_ptr<Detail::DeviceContext> context, const
 RenderDevice::~RenderDevice()
 {
     SDL_DelEventWatch(&RenderDevice::OnSdlEvent, this);
+    context_->frame.Clear();
+    context_->shown.Clear();
     context_->boundTexture = nullptr;
     context_->target = nullptr;
     // The scaled picture's texture goes first, while the window is the target again: a renderer
@@ -78,6 +80,10 @@ int RenderDevice::OnSdlEvent(void* self, SDL_Event* event)
     {
         device->MarkLost(true);
     }
+    else if (event->type == SDL_WINDOWEVENT)
+    {
+        device->windowChanged_ = true; // exposed, resized, shown: the window needs its picture
+    }
     return 1;
 }
 
@@ -88,6 +94,7 @@ void RenderDevice::MarkLost(bool resettable)
         resourcesLost_ = true;
     }
     epoch_ = NextEpoch();
+    windowChanged_ = true;
     state_ = State::Lost;
 }
 
@@ -126,6 +133,8 @@ RenderResult RenderDevice::Reset(PresentParameters& params)
     SetDefaultStates();
     inScene_ = false;
     epoch_ = NextEpoch();
+    context_->frame.Clear();
+    context_->changed = true;
     state_ = State::Ready;
     return RENDER_OK;
 }
@@ -198,10 +207,10 @@ RenderResult RenderDevice::Clear(uint32_t flags, uint32_t color, float /*z*/, ui
     {
         ChooseTarget(); // a frame starts here: a window resized since the last one is seen now
     }
-    const SDL_Color c = Detail::ToSdlColor(color);
-    SDL_SetRenderDrawBlendMode(context_->renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(context_->renderer, c.r, c.g, c.b, c.a);
-    return SDL_RenderClear(context_->renderer) == 0 ? RENDER_OK : RENDER_FAIL;
+    Detail::DrawCommand command;
+    command.kind = Detail::DrawCommand::Kind::Clear;
+    command.color = Detail::ToSdlColor(color);
+    return context_->Draw(command) ? RENDER_OK : RENDER_FAIL;
 }
 
 RenderResult RenderDevice::BeginScene()
@@ -226,18 +235,28 @@ RenderResult RenderDevice::EndScene()
 
 RenderResult RenderDevice::Present()
 {
-    if (state_ == State::Lost)
+    if (state_ != State::Ready)
     {
-        return RENDER_DEVICE_LOST;
-    }
-    if (state_ == State::NotReset)
-    {
-        return RENDER_DEVICE_NOT_RESET;
+        context_->frame.Clear();
+        context_->drawCalls = 0;
+        return state_ == State::Lost ? RENDER_DEVICE_LOST : RENDER_DEVICE_NOT_RESET;
     }
     if (context_->target)
     {
         SetRenderTarget(nullptr);
     }
+    lastDrawCalls_ = std::exchange(context_->drawCalls, 0u);
+    if (!PresentsThisFrame())
+    {
+        context_->frame.Clear();
+        ++skippedFrames_;
+        return RENDER_OK;
+    }
+    context_->SendKeptDraws();
+    context_->frame.Swap(context_->shown);
+    context_->frame.Clear();
+    context_->changed = false;
+    frameKept_ = false;
     if (capture_)
     {
         CaptureFrame();
@@ -251,9 +270,26 @@ RenderResult RenderDevice::Present()
         shownFrame_ = {};
     }
     SDL_RenderPresent(context_->renderer);
-    lastDrawCalls_ = std::exchange(context_->drawCalls, 0u);
+    ++presentedFrames_;
     ChooseTarget();
     return RENDER_OK;
+}
+
+bool RenderDevice::PresentsThisFrame()
+{
+    const bool windowChanged = windowChanged_.exchange(false);
+    if (!context_->keepDraws || windowChanged || context_->changed || (capture_ && !frameKept_))
+    {
+        return true;
+    }
+    return !context_->frame.SameAs(context_->shown);
+}
+
+void RenderDevice::SetSkipUnchangedFrames(bool on)
+{
+    context_->SendKeptDraws();
+    context_->keepDraws = on;
+    context_->changed = true;
 }
 
 void RenderDevice::ChooseTarget()
@@ -276,6 +312,8 @@ void RenderDevice::ChooseTarget()
     const bool toCanvas = scaled && canvas_;
     if (toCanvas != drawingToCanvas_)
     {
+        context_->SendKeptDraws();
+        context_->changed = true;
         SDL_SetRenderTarget(context_->renderer, toCanvas ? canvas_ : nullptr);
         drawingToCanvas_ = toCanvas;
     }
@@ -309,6 +347,7 @@ void RenderDevice::CaptureFrame()
     if (ReadTarget(spareFrame_))
     {
         std::swap(lastFrame_, spareFrame_);
+        frameKept_ = true;
     }
 }
 
@@ -438,6 +477,8 @@ RenderResult RenderDevice::SetRenderTarget(Texture* target)
         }
         target->MarkChanged();
     }
+    context_->SendKeptDraws();
+    context_->changed = true;
     if (SDL_SetRenderTarget(context_->renderer, native) != 0)
     {
         return RENDER_FAIL;
@@ -588,16 +629,16 @@ RenderResult RenderDevice::DrawTriangleFan(const TexturedVertex* vertices, uint3
             return RENDER_INVALID_CALL;
         }
     }
-    const auto blend = SDL_BlendMode(EffectiveBlendMode());
-    if (native)
+    Detail::DrawCommand command;
+    command.kind = Detail::DrawCommand::Kind::Geometry;
+    command.native = native;
+    if (const Texture* bound = context_->boundTexture)
     {
-        SDL_SetTextureBlendMode(native, blend);
-        SDL_SetTextureScaleMode(native, ScaleModeFor(samplerStates_[0][SAMP_MAGFILTER]));
+        command.serial = bound->Serial();
+        command.version = bound->Version();
     }
-    else
-    {
-        SDL_SetRenderDrawBlendMode(context_->renderer, blend);
-    }
+    command.blend = SDL_BlendMode(EffectiveBlendMode());
+    command.scale = ScaleModeFor(samplerStates_[0][SAMP_MAGFILTER]);
 
     const uint32_t vertexCount = primitiveCount + 2;
     auto& geometry = context_->geometry;
@@ -608,19 +649,9 @@ RenderResult RenderDevice::DrawTriangleFan(const TexturedVertex* vertices, uint3
         geometry[i] = SDL_Vertex{
             {v.x + PIXEL_CENTRE_OFFSET, v.y + PIXEL_CENTRE_OFFSET}, Detail::ToSdlColor(v.color), {v.u, v.v}};
     }
-    auto& indices = context_->indices;
-    indices.clear();
-    for (uint32_t i = 1; i <= primitiveCount; ++i)
-    {
-        indices.insert(indices.end(), {0, int(i), int(i + 1)});
-    }
+    command.count = vertexCount;
     ++context_->drawCalls;
-    if (SDL_RenderGeometry(context_->renderer, native, geometry.data(), int(vertexCount), indices.data(),
-                           int(indices.size())) != 0)
-    {
-        return RENDER_FAIL;
-    }
-    return RENDER_OK;
+    return context_->Draw(command, geometry.data()) ? RENDER_OK : RENDER_FAIL;
 }
 
 RenderResult RenderDevice::CopyTexture(const Texture* texture, const SourceRect& source, int32_t x, int32_t y)
@@ -641,15 +672,16 @@ RenderResult RenderDevice::CopyTexture(const Texture* texture, const SourceRect&
     {
         return RENDER_OK;
     }
-    SDL_Texture* native = texture->Native();
-    SDL_SetTextureBlendMode(native, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(native, 255, 255, 255);
-    SDL_SetTextureAlphaMod(native, 255);
-    SDL_SetTextureScaleMode(native, SDL_ScaleModeNearest);
-    const SDL_Rect from{left, top, right - left, bottom - top};
-    const SDL_Rect to{x + (left - source.left), y + (top - source.top), from.w, from.h};
+    Detail::DrawCommand command;
+    command.kind = Detail::DrawCommand::Kind::Copy;
+    command.native = texture->Native();
+    command.serial = texture->Serial();
+    command.version = texture->Version();
+    command.from = SDL_Rect{left, top, right - left, bottom - top};
+    command.to = SDL_FRect{float(x + (left - source.left)), float(y + (top - source.top)),
+                           float(command.from.w), float(command.from.h)};
     ++context_->drawCalls;
-    return SDL_RenderCopy(context_->renderer, native, &from, &to) == 0 ? RENDER_OK : RENDER_FAIL;
+    return context_->Draw(command) ? RENDER_OK : RENDER_FAIL;
 }
 
 // ---------------------------------------------------------------------------------------------

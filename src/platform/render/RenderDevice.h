@@ -116,6 +116,14 @@ public:
     uint32_t DrawCallsThisFrame() const;
     uint32_t LastFrameDrawCalls() const { return lastDrawCalls_; }
 
+    // With skipping on, a frame that draws exactly what the last presented frame drew, from the
+    // same pictures, with nothing else changed (a texture's texels, a render target, a reset, the
+    // window exposed or resized, a kept frame asked for) is neither drawn nor presented: its draws
+    // wait for Present, which sends them only when they differ. Off, every draw is sent at once.
+    void SetSkipUnchangedFrames(bool on);
+    uint64_t PresentedFrames() const { return presentedFrames_; }
+    uint64_t SkippedFrames() const { return skippedFrames_; }
+
     // What the device draws with, for logs and tests.
     std::string RendererName() const;
     bool IsSoftware() const;
@@ -138,6 +146,7 @@ private:
     void ApplyPresentParameters(const PresentParameters& params);
     void SetDefaultStates();
     void CaptureFrame();
+    bool PresentsThisFrame();
     bool ReadTarget(CapturedFrame& frame) const;
     int EffectiveBlendMode() const;
     // Draws the next frame into the window, or into the canvas when the window's picture is scaled.
@@ -159,6 +168,11 @@ private:
     std::array<std::array<uint32_t, SAMPLER_STATE_COUNT>, TEXTURE_STAGE_COUNT> samplerStates_{};
     uint32_t fvf_ = 0;
     uint32_t lastDrawCalls_ = 0;
+    uint64_t presentedFrames_ = 0;
+    uint64_t skippedFrames_ = 0;
+    // Window events come through SDL's event watch, possibly from another thread.
+    std::atomic<bool> windowChanged_{true};
+    bool frameKept_ = false; // the last presented frame was read back
     CapturedFrame lastFrame_;
     CapturedFrame spareFrame_;
     CapturedFrame shownFrame_;

@@ -40,6 +40,10 @@ Texture::~Texture()
     {
         context_->boundTexture = nullptr;
     }
+    if (context_ && context_->renderer && native_)
+    {
+        context_->SendKeptDraws(); // they may draw this texture
+    }
     if (context_ && context_->target == this)
     {
         context_->target = nullptr;
@@ -94,6 +98,8 @@ RenderResult Texture::UnlockRect(uint32_t level)
     {
         return RENDER_OK; // the texels are kept; the device that would show them is gone
     }
+    context_->SendKeptDraws(); // drawn with the texels they were given
+    context_->changed = true;
     if (SDL_UpdateTexture(native, nullptr, pixels_.data(), int(width_ * sizeof(uint32_t))) != 0)
     {
         return RENDER_FAIL;
