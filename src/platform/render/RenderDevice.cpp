@@ -312,8 +312,8 @@ void RenderDevice::ChooseTarget()
     const bool toCanvas = scaled && canvas_;
     if (toCanvas != drawingToCanvas_)
     {
+        // Whether the picture is scaled changes only with the window's size, which its event says.
         context_->SendKeptDraws();
-        context_->changed = true;
         SDL_SetRenderTarget(context_->renderer, toCanvas ? canvas_ : nullptr);
         drawingToCanvas_ = toCanvas;
     }
