@@ -46,7 +46,8 @@ void SaveEditedTileSheet(const fs::path& game)
 }
 
 // The opening's fading prompt, the card screen held still, the map at both ends of its scroll with
-// the hero standing and the overlay over it, and a new tile picture loaded into the running game.
+// the hero standing and after the overlay was shown, and a new tile picture loaded into the running
+// game. The overlay itself is not compared: its draw-call line tells the two paths apart.
 std::vector<Script> Scripts()
 {
     return {
@@ -61,12 +62,11 @@ std::vector<Script> Scripts()
          "screenshot still-a.png\nwait 90\nscreenshot still-b.png\n",
          {"still-a.png", "still-b.png"}},
         {"map edges",
-         TO_THE_MAP +
-             "key down LEFT\nkey down UP\nwait 90\nkey up LEFT\nkey up UP\nwait 30\n"
-             "screenshot corner.png\nkey down RIGHT\nkey down DOWN\nwait 700\nkey up RIGHT\n"
-             "key up DOWN\nwait 1\nscreenshot far.png\nwait 60\nscreenshot far-still.png\n"
-             "overlay on\nwait 1\nscreenshot overlay.png\noverlay off\nwait 1\nscreenshot after.png\n",
-         {"corner.png", "far.png", "far-still.png", "overlay.png", "after.png"}},
+         TO_THE_MAP + "key down LEFT\nkey down UP\nwait 90\nkey up LEFT\nkey up UP\nwait 30\n"
+                      "screenshot corner.png\nkey down RIGHT\nkey down DOWN\nwait 700\nkey up RIGHT\n"
+                      "key up DOWN\nwait 1\nscreenshot far.png\nwait 60\nscreenshot far-still.png\n"
+                      "overlay on\nwait 1\noverlay off\nwait 1\nscreenshot after.png\n",
+         {"corner.png", "far.png", "far-still.png", "after.png"}},
         {"tile reloaded",
          TO_THE_MAP + "key down RIGHT\nwait 40\nkey up RIGHT\nwait 5\nscreenshot old-tile.png\n"
                       "replace Map/Tile.png Map/Edited.png\nreload\nwait 1\nscreenshot new-tile.png\n"
