@@ -1,6 +1,6 @@
 // The game's start-up (program start to the first presented frame) and the CPU cost of one
 // game-mode frame (tile map, hero, scroll text), both measured by olvane-replay headless with its
-// manual clock (--timing), in the software renderer. Goals: 150 ms and 2 ms. Then the game's
+// manual clock (--timing), in the software renderer. Goals: 150 ms and 1 ms. Then the game's
 // four table loaders in this process on copies of the shipped tables grown to many rows, and the
 // start-up with a 100,000-row class table (goal 200 ms).
 #include "excel/DataLoader.h"
@@ -30,7 +30,7 @@ namespace
 {
 
 constexpr double kStartUpGoalMs = 150.0;
-constexpr double kGameFrameGoalMs = 2.0;
+constexpr double kGameFrameGoalMs = 1.0;
 constexpr double kLargeTableStartUpGoalMs = 200.0;
 constexpr int kLargeTableRows = 100000;
 const char* const kTables[] = {"Class.XML", "Tribe.XML", "Image.XML", "TendencyTest.XML"};

@@ -1,5 +1,7 @@
 // Idle CPU of the game: the real entry runs with its one mode for a few seconds of wall time, once
-// with the waiting loop and once with the loop spinning; CPU time over wall time for each.
+// with the waiting loop and once with the loop spinning; CPU time over wall time for each. Then the
+// unchanged screens: the card screen and the map with the hero standing, reached by key presses,
+// where frames run but nothing new is drawn or presented.
 #include "core/EnvironmentManager.h"
 #include "core/WindowUtil.h"
 #include "game/Entry.h"
@@ -7,6 +9,7 @@
 #include "game/Screen.h"
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
+#include "platform/window/WindowMessages.h"
 #include "view/Direct2D.h"
 #include "view/EnvironmentDirectX.h"
 #include "view/Mode.h"
@@ -31,6 +34,7 @@ struct IdleShare
     double cpuSeconds = 0.0;
     double wallSeconds = 0.0;
     uint64_t frames = 0;
+    uint64_t presented = 0;
     double Percent() const { return wallSeconds > 0.0 ? 100.0 * cpuSeconds / wallSeconds : 0.0; }
 };
 
@@ -84,9 +88,27 @@ int RunLoopOnly()
     return 0;
 }
 
-// Runs an application until kIdleTime has passed since its loop started, then closes it by its
-// close box.
-template <typename Application> IdleShare RunIdle(int (*run)())
+int CurrentMode(TarnView::DirectX& renderer)
+{
+    const TarnView::Mode* mode = renderer.GetModeManager()->GetCurrent();
+    return mode ? mode->GetNumber() : -1;
+}
+
+// Presses keys until the game shows the mode: Enter leaves the opening, Enter and Space held fill
+// the party. True once the mode is there and the keys are up again.
+bool GoToMode(TarnView::DirectX& renderer, int wanted)
+{
+    const Platform::WindowHandle window = Tarn::WindowUtil::GetMainWindow();
+    const int mode = CurrentMode(renderer);
+    const bool press = mode < wanted;
+    Platform::SimulateKey(window, Platform::VK_RETURN, press);
+    Platform::SimulateKey(window, Platform::VK_SPACE, press && mode == 1);
+    return !press;
+}
+
+// Runs an application until kIdleTime has passed since its loop started (and since it showed the
+// mode, for a mode above 0), then closes it by its close box.
+template <typename Application> IdleShare RunIdle(int (*run)(), int mode = 0)
 {
     using Clock = std::chrono::steady_clock;
     IdleShare share;
@@ -95,6 +117,8 @@ template <typename Application> IdleShare RunIdle(int (*run)())
     Clock::time_point wallStart;
     std::clock_t cpuStart = 0;
     uint64_t framesAtStart = 0;
+    uint64_t presentedAtStart = 0;
+    Clock::time_point settled{};
     Platform::SetMessageSource(
         [&]
         {
@@ -103,12 +127,22 @@ template <typename Application> IdleShare RunIdle(int (*run)())
             {
                 return;
             }
+            if (!started && mode > 0)
+            {
+                if (!GoToMode(game->GetRenderer(), mode))
+                    return;
+                if (settled == Clock::time_point{})
+                    settled = Clock::now();
+                if (Clock::now() - settled < std::chrono::seconds(1))
+                    return; // the last key's frames drawn
+            }
             if (!started)
             {
                 started = true;
                 wallStart = Clock::now();
                 cpuStart = std::clock();
                 framesAtStart = game->GetRenderer().GetFrameCount();
+                presentedAtStart = game->GetRenderer().GetPresentedFrames();
                 return;
             }
             if (Clock::now() - wallStart < kIdleTime)
@@ -118,6 +152,7 @@ template <typename Application> IdleShare RunIdle(int (*run)())
             share.cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
             share.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
             share.frames = game->GetRenderer().GetFrameCount() - framesAtStart;
+            share.presented = game->GetRenderer().GetPresentedFrames() - presentedAtStart;
             closed = Platform::SimulateCloseBox(Tarn::WindowUtil::GetMainWindow());
         });
     run();
@@ -136,6 +171,7 @@ void Report(benchmark::State& state, const std::string& name, const IdleShare& s
     state.SetLabel(name);
     state.counters["cpu_percent"] = share.Percent();
     state.counters["fps"] = share.wallSeconds > 0.0 ? share.frames / share.wallSeconds : 0.0;
+    state.counters["presented_fps"] = share.wallSeconds > 0.0 ? share.presented / share.wallSeconds : 0.0;
     Results()[name] = share;
 }
 
@@ -154,6 +190,20 @@ void BM_IdleGame(benchmark::State& state)
     Report(state, waiting ? "waiting" : "busy", share);
 }
 BENCHMARK(BM_IdleGame)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Arg 1: the card screen; 2: the map with the hero standing.
+void BM_UnchangedScreen(benchmark::State& state)
+{
+    const int mode = static_cast<int>(state.range(0));
+    IdleShare share;
+    for (auto _ : state)
+    {
+        share = RunIdle<Main>(&RunGame, mode);
+        state.SetIterationTime(share.wallSeconds);
+    }
+    Report(state, mode == 1 ? "unchanged screen: cards" : "unchanged screen: map, hero standing", share);
+}
+BENCHMARK(BM_UnchangedScreen)->Arg(1)->Arg(2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_IdleLoopWithoutDrawing(benchmark::State& state)
 {
@@ -177,8 +227,9 @@ int main(int argc, char** argv)
     const auto& results = Results();
     for (const auto& [name, share] : results)
     {
-        std::printf("SUMMARY idle game (%s)\t%.1f%% of one core\t%.0f fps\n", name.c_str(), share.Percent(),
-                    share.wallSeconds > 0.0 ? share.frames / share.wallSeconds : 0.0);
+        const double wall = share.wallSeconds > 0.0 ? share.wallSeconds : 1.0;
+        std::printf("SUMMARY idle game (%s)\t%.1f%% of one core\t%.0f fps\t%.0f presented/s\n", name.c_str(),
+                    share.Percent(), share.frames / wall, share.presented / wall);
     }
     return 0;
 }

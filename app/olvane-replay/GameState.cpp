@@ -147,6 +147,7 @@ std::string StateLine(Main& game, uint64_t frame)
     line.Add("cursor_x", std::to_string(cursor.x));
     line.Add("cursor_y", std::to_string(cursor.y));
     line.Add("focused", FocusedWidget(widgets));
+    line.Add("frames_presented", std::to_string(game.GetRenderer().GetPresentedFrames()));
     line.Add("card", drawn ? EscapeText(Platform::AnsiToUtf8(OV::SettingMode::StatsLine(*drawn))) : "-");
     return line.Text();
 }

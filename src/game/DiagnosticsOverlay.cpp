@@ -125,6 +125,7 @@ std::vector<DiagnosticsOverlay::Line> DiagnosticsOverlay::Lines(TarnView::Direct
         {"Update ms mean " + Milliseconds(updateSum / count) + " worst " + Milliseconds(updateWorst),
          TEXT_COLOR},
         {"Draw ms mean " + Milliseconds(drawSum / count) + " worst " + Milliseconds(drawWorst), TEXT_COLOR},
+        {"Draw calls " + std::to_string(renderer.GetDrawCalls()), TEXT_COLOR},
         {"Textures " + std::to_string(textures ? textures->FileCount() + textures->CreatedCount() : 0) +
              " Glyphs " + std::to_string(renderer.GetFreeType2().CachedGlyphCount()),
          TEXT_COLOR},

@@ -1,7 +1,7 @@
 // The diagnostics overlay, toggled with F3 in any build: frame rate, the update and draw times of
-// the last second, textures and cached glyphs, log records per second, sounds playing, the last
-// five error and alarm lines (in red), the last reload and the last check of the game's files,
-// drawn with the SDK's own text over the game.
+// the last second, the last frame's draw calls, textures and cached glyphs, log records per second,
+// sounds playing, the last five error and alarm lines (in red), the last reload and the last check
+// of the game's files, drawn with the SDK's own text over the game.
 #pragma once
 
 #include "platform/window/WindowMessages.h"

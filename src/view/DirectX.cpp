@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace TarnView
@@ -22,6 +24,12 @@ namespace
 constexpr uint32_t CLEAR_COLOR = 0xFFFFFFFF;
 
 std::atomic<bool> g_idleWait{true};
+
+bool DrawCachingWanted()
+{
+    const char* setting = std::getenv("TARN_DRAW_CACHE");
+    return setting == nullptr || (std::string(setting) != "off" && std::string(setting) != "0");
+}
 
 // Waiting on real time makes sense only when time is real: a manual clock moves when told to.
 bool ClockIsReal()
@@ -46,7 +54,7 @@ constexpr DeviceChoice DEVICE_CHOICES[] = {
 
 DirectX::DirectX()
     : guiList_(new GuiList(this)), textureManager_(new TextureManager(this)), text_(this, &sprite_),
-      frameTimer_(frameRate_)
+      frameTimer_(frameRate_), drawCaching_(DrawCachingWanted())
 {
     modeManager_.Reset(new ModeManager(this));
     SetModeManager(modeManager_.Get());
@@ -123,6 +131,7 @@ bool DirectX::InitDevice()
         return false;
     }
     device_->SetFrameCapture(frameCapture_);
+    device_->SetSkipUnchangedFrames(drawCaching_);
     SetupRenderState();
     return true;
 }
@@ -200,6 +209,15 @@ std::unique_ptr<Platform::Texture> DirectX::CreateTextureFromFile(const std::str
 bool DirectX::SaveScreenshot(const std::string& path) const
 {
     return device_ && device_->SaveScreenshot(path);
+}
+
+void DirectX::SetDrawCaching(bool on)
+{
+    drawCaching_ = on;
+    if (device_)
+    {
+        device_->SetSkipUnchangedFrames(on);
+    }
 }
 
 void DirectX::SetFrameCapture(bool on)
@@ -317,13 +335,17 @@ void DirectX::Render(float period)
     sprite_->Begin(Platform::SPRITE_ALPHABLEND);
     modeManager_->DrawSprites(period);
     sprite_->End();
+    drawCalls_ = device_->DrawCallsThisFrame();
     if (overlay_)
     {
         device_->BeginScene();
         overlay_();
         device_->EndScene();
     }
-    if (device_->Present() == Platform::RENDER_DEVICE_NOT_RESET)
+    const uint64_t presented = device_->PresentedFrames();
+    const Platform::RenderResult result = device_->Present();
+    presentedFrames_ += device_->PresentedFrames() - presented;
+    if (result == Platform::RENDER_DEVICE_NOT_RESET)
     {
         ResetDevice();
     }

@@ -73,6 +73,12 @@ public:
     // tests that look at pixels).
     void SetFrameCapture(bool on);
 
+    // Drawing that saves work without changing a pixel (a tile map kept in a texture, unchanged
+    // frames not drawn again): on unless the environment sets TARN_DRAW_CACHE=off, which keeps the
+    // plain path to compare with.
+    void SetDrawCaching(bool on);
+    bool IsDrawCaching() const { return drawCaching_; }
+
     void ResetFrameTimer() { frameTimer_.accumulator = 0.0f; }
     float GetAccumulator() const { return frameTimer_.accumulator; }
     float GetPeriod() const { return frameTimer_.Period(); }
@@ -80,6 +86,10 @@ public:
     // Drawn over every frame after the modes and their sprites (a diagnostics overlay); none when
     // empty. Screenshots hold what the frame showed, the overlay with it.
     void SetOverlay(std::function<void()> draw) { overlay_ = std::move(draw); }
+    // Frames presented so far (a frame that shows nothing new is not, see SetDrawCaching).
+    uint64_t GetPresentedFrames() const { return presentedFrames_; }
+    // The draw calls of the modes in the last frame (presented or not), the overlay's left out.
+    uint32_t GetDrawCalls() const { return drawCalls_; }
     // What the last frame's update and draw took on the clock's counter, in milliseconds.
     double GetLastUpdateMs() const { return lastUpdateMs_; }
     double GetLastDrawMs() const { return lastDrawMs_; }
@@ -137,10 +147,13 @@ private:
     void DrawFrame(float period);
 
     uint64_t frameCount_ = 0;
+    uint64_t presentedFrames_ = 0;
+    uint32_t drawCalls_ = 0;
     std::function<void()> overlay_;
     double lastUpdateMs_ = 0;
     double lastDrawMs_ = 0;
     bool frameCapture_ = false;
+    bool drawCaching_;
     bool recovering_ = false;
     bool deviceFailureLogged_ = false;
 };

@@ -77,12 +77,17 @@ bool Sprite2D::NextFrame(uint16_t layer, int32_t ticks)
     return false;
 }
 
-void Sprite2D::DrawFrame(uint16_t layer, int32_t frame, float angle, float gate, int32_t x, int32_t y)
+void Sprite2D::ReloadIfChanged()
 {
     if (file_.Changed())
     {
         Load(std::string(file_.Path()), owner_, std::string(textureOverride_));
     }
+}
+
+void Sprite2D::DrawFrame(uint16_t layer, int32_t frame, float angle, float gate, int32_t x, int32_t y)
+{
+    ReloadIfChanged();
     if (layer >= layers_.size() || layers_[layer].frames.empty())
     {
         return;

@@ -36,6 +36,8 @@ public:
 
     // The first frame of layer 0 (destination truncated); four zeros and an error line without one.
     Rect GetRect() const;
+    // Reads the file again when it was marked changed since it was read (DrawFrame does it first).
+    void ReloadIfChanged();
     // Shows each frame of the layer for ticks + 1 calls; true on the call that wraps to frame 0.
     bool NextFrame(uint16_t layer, int32_t ticks);
     // Draws the frame (frame 0 for an index beyond the layer's frames) at (x, y), turned by angle

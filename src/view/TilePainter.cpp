@@ -4,6 +4,8 @@
 #include "core/Log.h"
 #include "view/Sprite2D.h"
 
+#include <algorithm>
+
 namespace TarnView
 {
 
@@ -24,7 +26,7 @@ void TilePainter::SetSprite(Sprite2D* sprite)
 
 void TilePainter::Paint()
 {
-    if (!CanPaint())
+    if (!CanPaint() || PaintFromMap())
     {
         return;
     }
@@ -56,6 +58,43 @@ void TilePainter::ForEachCell(const std::function<void(const Point&)>& visit) co
             visit(point);
         }
     }
+}
+
+// The cells Paint draws are shown in one copy of the map when they are the grid's top-left block
+// in one piece, moved as a whole: the same cells, at the same places.
+bool TilePainter::PaintFromMap()
+{
+    const Rect tile = sprite_->GetRect();
+    const TileMapCache::Grid grid{tile.bottom - tile.top, tile.right - tile.left, columns_, rows_};
+    Point origin{clip_.left, clip_.top};
+    Transform(origin);
+    int32_t shownColumns = 0;
+    int32_t shownRows = 0;
+    int64_t shown = 0;
+    for (int32_t i = 0; i < columns_; ++i)
+    {
+        for (int32_t j = 0; j < rows_; ++j)
+        {
+            if (IsOutside(grid.stepX * i, grid.stepY * j))
+            {
+                continue;
+            }
+            Point point{clip_.left + grid.stepX * i, clip_.top + grid.stepY * j};
+            Transform(point);
+            if (point.x != origin.x + grid.stepX * i || point.y != origin.y + grid.stepY * j)
+            {
+                return false;
+            }
+            shownColumns = std::max(shownColumns, i + 1);
+            shownRows = std::max(shownRows, j + 1);
+            ++shown;
+        }
+    }
+    if (shown != int64_t(shownColumns) * shownRows)
+    {
+        return false;
+    }
+    return shown == 0 || map_.Paint(*sprite_, TILE_LAYER, TILE_FRAME, grid, origin, shownColumns, shownRows);
 }
 
 // The tile's size is that of the first frame of layer 0.

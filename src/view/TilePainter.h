@@ -2,6 +2,7 @@
 // (frame 2 of layer 6). Derived painters move the grid on the screen (TilePainterScroll).
 #pragma once
 
+#include "view/TileMapCache.h"
 #include "view/ViewTypes.h"
 
 #include <cstdint>
@@ -30,7 +31,8 @@ public:
     // The sprite to paint from, not owned.
     void SetSprite(Sprite2D* sprite);
     // Draws every cell that is not outside. A sprite without the tile layer, or without a frame
-    // in layer 0 (which gives the tile's size), paints nothing and says so once.
+    // in layer 0 (which gives the tile's size), paints nothing and says so once. The grid is kept
+    // in a texture where that gives the same pixels (see TileMapCache): a frame then copies it.
     void Paint();
     // The screen point of every cell Paint draws, in painting order (column by column); none
     // without a tile size.
@@ -45,8 +47,10 @@ protected:
 private:
     bool HasTileSize() const;
     bool CanPaint();
+    bool PaintFromMap();
 
     bool refusalLogged_ = false;
+    TileMapCache map_;
 };
 
 } // namespace TarnView

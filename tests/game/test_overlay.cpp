@@ -78,13 +78,14 @@ TEST_F(OverlayTest, TheLastFiveErrorAndAlarmLinesAreRedAndEveryRecordCountsForAS
     EXPECT_EQ(Texts(DiagnosticsOverlay::ALERT_COLOR),
               (std::vector<std::string>{"broken 3", "broken 4", "broken 5", "broken 6", "odd"}));
     const std::vector<std::string> plain = Texts(DiagnosticsOverlay::TEXT_COLOR);
-    ASSERT_EQ(plain.size(), 6u);
+    ASSERT_EQ(plain.size(), 7u);
     EXPECT_EQ(plain[0], "FPS 0") << "no frame has run";
-    EXPECT_EQ(plain[4], "Log records/s 8");
-    EXPECT_EQ(plain[5], "Sounds playing 0");
+    EXPECT_EQ(plain[3], "Draw calls 0");
+    EXPECT_EQ(plain[5], "Log records/s 8");
+    EXPECT_EQ(plain[6], "Sounds playing 0");
 
     clock_.AdvanceMicroseconds(1000 * 1000);
-    EXPECT_EQ(Texts(DiagnosticsOverlay::TEXT_COLOR)[4], "Log records/s 0") << "a second later";
+    EXPECT_EQ(Texts(DiagnosticsOverlay::TEXT_COLOR)[5], "Log records/s 0") << "a second later";
     EXPECT_EQ(Texts(DiagnosticsOverlay::ALERT_COLOR).size(), 5u) << "the lines stay until newer ones come";
 }
 

@@ -428,3 +428,76 @@ TEST(RenderDevice, LossThatTakesTheResourcesNeedsANewDevice)
     sprite->End();
     texture.reset(); // outliving its device is safe
 }
+
+TEST(RenderDevice, RenderTargetIsDrawnIntoThenCopiedTexelForPixelWithoutBlending)
+{
+    HeadlessDevice headless;
+    Platform::RenderDevice& device = *headless.device;
+    std::unique_ptr<Platform::Texture> target = device.CreateRenderTarget(8, 6);
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(target->IsRenderTarget());
+    Platform::LockedRect locked;
+    EXPECT_EQ(target->LockRect(0, locked, 0), Platform::RENDER_INVALID_CALL) << "a target is never locked";
+    std::unique_ptr<Platform::Texture> blue = SolidTexture(device, 2, 2, BLUE);
+    EXPECT_EQ(device.SetRenderTarget(blue.get()), Platform::RENDER_INVALID_CALL) << "not a render target";
+
+    const uint64_t version = target->Version();
+    const Platform::CapturedFrame& frame = headless.Frame(
+        WHITE,
+        [&]
+        {
+            ASSERT_EQ(device.SetRenderTarget(target.get()), Platform::RENDER_OK);
+            EXPECT_EQ(device.GetRenderTarget(), target.get());
+            device.Clear(Platform::CLEAR_TARGET, 0x80FF0000, 1.0f, 0); // half-transparent red
+            device.SetTexture(0, blue.get());
+            const auto quad = Quad(1, 1, 2, 2);
+            device.DrawTriangleFan(quad.data(), 2);
+            ASSERT_EQ(device.SetRenderTarget(nullptr), Platform::RENDER_OK);
+            EXPECT_EQ(device.CopyTexture(target.get(), {0, 0, 8, 6}, 10, 20), Platform::RENDER_OK);
+            // Partly off the texture: only rows 4 and 5 of it exist, and they land where they would.
+            EXPECT_EQ(device.CopyTexture(target.get(), {-2, 4, 8, 10}, 40, 40), Platform::RENDER_OK);
+            EXPECT_EQ(device.DrawCallsThisFrame(), 3u);
+        });
+    EXPECT_GT(target->Version(), version) << "drawing into a target changes it";
+    EXPECT_EQ(frame.At(10, 20), RED) << "copied, not blended over the white";
+    EXPECT_EQ(frame.At(11, 21), BLUE);
+    EXPECT_EQ(frame.At(12, 22), BLUE);
+    EXPECT_EQ(frame.At(13, 23), RED);
+    EXPECT_EQ(frame.At(17, 25), RED);
+    EXPECT_EQ(frame.At(18, 20), WHITE);
+    EXPECT_EQ(frame.At(10, 26), WHITE);
+    EXPECT_EQ(frame.At(41, 40), WHITE);
+    EXPECT_EQ(frame.At(42, 40), RED);
+    EXPECT_EQ(frame.At(49, 41), RED);
+    EXPECT_EQ(frame.At(42, 42), WHITE);
+    EXPECT_EQ(device.LastFrameDrawCalls(), 3u);
+    EXPECT_EQ(device.DrawCallsThisFrame(), 0u);
+    EXPECT_NE(target->Serial(), blue->Serial());
+}
+
+TEST(RenderDevice, ATargetDestroyedWhileDrawnIntoHandsDrawingBackToTheBackBuffer)
+{
+    HeadlessDevice headless;
+    std::unique_ptr<Platform::Texture> target = headless.device->CreateRenderTarget(4, 4);
+    ASSERT_EQ(headless.device->SetRenderTarget(target.get()), Platform::RENDER_OK);
+    target.reset();
+    EXPECT_EQ(headless.device->GetRenderTarget(), nullptr);
+    EXPECT_EQ(headless.Frame(GREEN, [] {}).At(0, 0), GREEN);
+}
+
+TEST(RenderDevice, ContentEpochChangesWhenTargetsMayHaveLostTheirPictures)
+{
+    HeadlessDevice headless;
+    Platform::RenderDevice& device = *headless.device;
+    const uint64_t first = device.ContentEpoch();
+    headless.Frame(WHITE, [] {});
+    EXPECT_EQ(device.ContentEpoch(), first) << "frames alone keep it";
+    device.SimulateLoss(true);
+    const uint64_t lost = device.ContentEpoch();
+    EXPECT_NE(lost, first);
+    device.TestCooperativeLevel();
+    device.TestCooperativeLevel();
+    ASSERT_EQ(device.Reset(headless.params), Platform::RENDER_OK);
+    EXPECT_NE(device.ContentEpoch(), lost);
+    EXPECT_NE(device.ContentEpoch(), first);
+}

@@ -198,3 +198,76 @@ TEST(RenderFrame, LossThatTakesTheDeviceMakesANewOneAndReloadsTextures)
     EXPECT_EQ(headless.LastFrame().At(11, 10), RED);
     EXPECT_EQ(headless.LastFrame().At(10, 10), WHITE);
 }
+
+// A frame that draws what the last presented frame drew is not presented; anything that changes
+// the picture, or a kept frame asked for, makes the next frame present again.
+class UnchangedFrames : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(headless_.initialised);
+        keyed_ = headless_.renderer.GetTextureManager()->Load(DataPath("keyed.png"));
+        ASSERT_TRUE(keyed_->texture);
+        headless_.renderer.SetFrameCapture(false);
+        headless_.AddProbeMode().onDrawSprites = [this]
+        {
+            headless_.renderer.DrawSprite(keyed_->texture.get(), Platform::Rect{0, 0, 4, 2}, x_, 50.0f, 255);
+            headless_.renderer.DrawSprite(keyed_->texture.get(), Platform::Rect{0, 0, 4, 2}, 10.0f, 10.0f,
+                                          255);
+        };
+        headless_.renderer.SetOverlay(
+            [this]
+            {
+                headless_.renderer.GetSpriteBatch()->Begin(Platform::SPRITE_ALPHABLEND);
+                headless_.renderer.DrawSprite(keyed_->texture.get(), {0, 0, 1, 1}, 0, 0, 255);
+                headless_.renderer.GetSpriteBatch()->End();
+            });
+    }
+
+    // Frames presented over one more frame.
+    uint64_t PresentedByAFrame()
+    {
+        const uint64_t before = headless_.renderer.GetPresentedFrames();
+        headless_.RunFrame();
+        return headless_.renderer.GetPresentedFrames() - before;
+    }
+
+    HeadlessRenderer headless_{false};
+    TarnView::TextureInfo* keyed_ = nullptr;
+    float x_ = 100.0f;
+};
+
+TEST_F(UnchangedFrames, OnlyFramesThatShowSomethingNewArePresented)
+{
+    EXPECT_EQ(PresentedByAFrame(), 1u) << "the first frame";
+    EXPECT_EQ(PresentedByAFrame(), 0u);
+    EXPECT_EQ(headless_.renderer.GetDrawCalls(), 2u) << "the modes' draws, whether presented or not";
+    EXPECT_EQ(headless_.renderer.GetDevice()->LastFrameDrawCalls(), 3u) << "the overlay's too";
+
+    x_ = 101.0f;
+    EXPECT_EQ(PresentedByAFrame(), 1u) << "a sprite moved";
+    EXPECT_EQ(PresentedByAFrame(), 0u);
+
+    Platform::LockedRect locked;
+    ASSERT_EQ(keyed_->texture->LockRect(0, locked, 0), Platform::RENDER_OK);
+    ASSERT_EQ(keyed_->texture->UnlockRect(0), Platform::RENDER_OK);
+    EXPECT_EQ(PresentedByAFrame(), 1u) << "a texture's texels written";
+    ASSERT_TRUE(headless_.renderer.GetTextureManager()->Reload(DataPath("keyed.png")));
+    EXPECT_EQ(PresentedByAFrame(), 1u) << "a texture reloaded";
+    EXPECT_EQ(PresentedByAFrame(), 0u);
+
+    headless_.renderer.GetDevice()->SimulateLoss(true);
+    headless_.RunFrame(); // lost: skipped
+    EXPECT_EQ(PresentedByAFrame(), 1u) << "the first frame after a reset";
+
+    headless_.renderer.SetFrameCapture(true);
+    EXPECT_EQ(PresentedByAFrame(), 1u) << "a kept frame asked for after frames that were not";
+    EXPECT_EQ(headless_.LastFrame().At(101, 50), WHITE);
+    EXPECT_EQ(headless_.LastFrame().At(102, 50), RED);
+    EXPECT_EQ(PresentedByAFrame(), 0u) << "the kept frame is still the picture";
+
+    headless_.renderer.SetDrawCaching(false);
+    EXPECT_EQ(PresentedByAFrame(), 1u);
+    EXPECT_EQ(PresentedByAFrame(), 1u) << "every frame with the saving off";
+}

@@ -117,3 +117,23 @@ TEST(RenderScaled, TheWindowShowsThePictureScaledWithBlackBars)
 }
 
 } // namespace
+
+TEST(RenderScaled, AnUnchangedFrameIsNotPresentedAgainUntilTheWindowIsResized)
+{
+    HeadlessDevice headless(128, 96);
+    ASSERT_TRUE(headless.device);
+    headless.device->SetSkipUnchangedFrames(true);
+    ASSERT_TRUE(Platform::ResizeClient(headless.window.Handle(), 256, 192));
+    const auto presentedByAFrame = [&headless]
+    {
+        const uint64_t before = headless.device->PresentedFrames();
+        DrawPicture(headless);
+        return headless.device->PresentedFrames() - before;
+    };
+    EXPECT_EQ(presentedByAFrame(), 1u);
+    EXPECT_TRUE(headless.device->IsDrawingScaled());
+    EXPECT_EQ(presentedByAFrame(), 0u) << "the same picture, scaled the same way";
+    ASSERT_TRUE(Platform::ResizeClient(headless.window.Handle(), 300, 100));
+    EXPECT_EQ(presentedByAFrame(), 1u) << "the window's new size needs the picture";
+    EXPECT_EQ(presentedByAFrame(), 0u);
+}

@@ -9,6 +9,7 @@
 #include "platform/render/Texture.h"
 #include "platform/window/ContentScaling.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Platform
@@ -29,11 +30,18 @@ bool RejectsOnlyTransparent(uint32_t alphaFunc, uint32_t alphaRef)
     return alphaRef == 0 && (alphaFunc == CMP_NOTEQUAL || alphaFunc == CMP_GREATER);
 }
 
+// Epochs of all devices come from one counter, so that a new device never repeats an old one's.
+uint64_t NextEpoch()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
 RenderDevice::RenderDevice(std::shared_ptr<Detail::DeviceContext> context, const PresentParameters& params,
                            bool headless)
-    : context_(std::move(context)), headless_(headless), capture_(headless)
+    : context_(std::move(context)), headless_(headless), capture_(headless), epoch_(NextEpoch())
 {
     ApplyPresentParameters(params);
     SetDefaultStates();
@@ -45,7 +53,10 @@ RenderDevice::RenderDevice(std::shared_ptr<Detail::DeviceContext> context, const
 RenderDevice::~RenderDevice()
 {
     SDL_DelEventWatch(&RenderDevice::OnSdlEvent, this);
+    context_->frame.Clear();
+    context_->shown.Clear();
     context_->boundTexture = nullptr;
+    context_->target = nullptr;
     // The scaled picture's texture goes first, while the window is the target again: a renderer
     // destroyed with a texture target still set leaks a piece of the window's state.
     if (canvas_)
@@ -69,6 +80,10 @@ int RenderDevice::OnSdlEvent(void* self, SDL_Event* event)
     {
         device->MarkLost(true);
     }
+    else if (event->type == SDL_WINDOWEVENT)
+    {
+        device->windowChanged_ = true; // exposed, resized, shown: the window needs its picture
+    }
     return 1;
 }
 
@@ -78,6 +93,8 @@ void RenderDevice::MarkLost(bool resettable)
     {
         resourcesLost_ = true;
     }
+    epoch_ = NextEpoch();
+    windowChanged_ = true;
     state_ = State::Lost;
 }
 
@@ -115,6 +132,9 @@ RenderResult RenderDevice::Reset(PresentParameters& params)
     params = params_;
     SetDefaultStates();
     inScene_ = false;
+    epoch_ = NextEpoch();
+    context_->frame.Clear();
+    context_->changed = true;
     state_ = State::Ready;
     return RENDER_OK;
 }
@@ -165,6 +185,11 @@ void RenderDevice::SetDefaultStates()
     }
     fvf_ = 0;
     context_->boundTexture = nullptr;
+    if (context_->target)
+    {
+        context_->target = nullptr;
+        SDL_SetRenderTarget(context_->renderer, context_->backBuffer);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -178,11 +203,14 @@ RenderResult RenderDevice::Clear(uint32_t flags, uint32_t color, float /*z*/, ui
     {
         return RENDER_OK;
     }
-    ChooseTarget(); // a frame starts here: a window resized since the last one is seen now
-    const SDL_Color c = Detail::ToSdlColor(color);
-    SDL_SetRenderDrawBlendMode(context_->renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(context_->renderer, c.r, c.g, c.b, c.a);
-    return SDL_RenderClear(context_->renderer) == 0 ? RENDER_OK : RENDER_FAIL;
+    if (!context_->target)
+    {
+        ChooseTarget(); // a frame starts here: a window resized since the last one is seen now
+    }
+    Detail::DrawCommand command;
+    command.kind = Detail::DrawCommand::Kind::Clear;
+    command.color = Detail::ToSdlColor(color);
+    return context_->Draw(command) ? RENDER_OK : RENDER_FAIL;
 }
 
 RenderResult RenderDevice::BeginScene()
@@ -207,14 +235,28 @@ RenderResult RenderDevice::EndScene()
 
 RenderResult RenderDevice::Present()
 {
-    if (state_ == State::Lost)
+    if (state_ != State::Ready)
     {
-        return RENDER_DEVICE_LOST;
+        context_->frame.Clear();
+        context_->drawCalls = 0;
+        return state_ == State::Lost ? RENDER_DEVICE_LOST : RENDER_DEVICE_NOT_RESET;
     }
-    if (state_ == State::NotReset)
+    if (context_->target)
     {
-        return RENDER_DEVICE_NOT_RESET;
+        SetRenderTarget(nullptr);
     }
+    lastDrawCalls_ = std::exchange(context_->drawCalls, 0u);
+    if (!PresentsThisFrame())
+    {
+        context_->frame.Clear();
+        ++skippedFrames_;
+        return RENDER_OK;
+    }
+    context_->SendKeptDraws();
+    context_->frame.Swap(context_->shown);
+    context_->frame.Clear();
+    context_->changed = false;
+    frameKept_ = false;
     if (capture_)
     {
         CaptureFrame();
@@ -228,8 +270,26 @@ RenderResult RenderDevice::Present()
         shownFrame_ = {};
     }
     SDL_RenderPresent(context_->renderer);
+    ++presentedFrames_;
     ChooseTarget();
     return RENDER_OK;
+}
+
+bool RenderDevice::PresentsThisFrame()
+{
+    const bool windowChanged = windowChanged_.exchange(false);
+    if (!context_->keepDraws || windowChanged || context_->changed || (capture_ && !frameKept_))
+    {
+        return true;
+    }
+    return !context_->frame.SameAs(context_->shown);
+}
+
+void RenderDevice::SetSkipUnchangedFrames(bool on)
+{
+    context_->SendKeptDraws();
+    context_->keepDraws = on;
+    context_->changed = true;
 }
 
 void RenderDevice::ChooseTarget()
@@ -252,9 +312,12 @@ void RenderDevice::ChooseTarget()
     const bool toCanvas = scaled && canvas_;
     if (toCanvas != drawingToCanvas_)
     {
+        // Whether the picture is scaled changes only with the window's size, which its event says.
+        context_->SendKeptDraws();
         SDL_SetRenderTarget(context_->renderer, toCanvas ? canvas_ : nullptr);
         drawingToCanvas_ = toCanvas;
     }
+    context_->backBuffer = drawingToCanvas_ ? canvas_ : nullptr;
 }
 
 void RenderDevice::ShowCanvas()
@@ -265,6 +328,7 @@ void RenderDevice::ShowCanvas()
     SDL_Renderer* renderer = context_->renderer;
     SDL_SetRenderTarget(renderer, nullptr);
     drawingToCanvas_ = false;
+    context_->backBuffer = nullptr;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -283,6 +347,7 @@ void RenderDevice::CaptureFrame()
     if (ReadTarget(spareFrame_))
     {
         std::swap(lastFrame_, spareFrame_);
+        frameKept_ = true;
     }
 }
 
@@ -383,6 +448,48 @@ std::unique_ptr<Texture> RenderDevice::CreateTextureFromFile(const std::string& 
 std::unique_ptr<SpriteBatch> RenderDevice::CreateSpriteBatch()
 {
     return std::make_unique<SpriteBatch>(context_);
+}
+
+std::unique_ptr<Texture> RenderDevice::CreateRenderTarget(uint32_t width, uint32_t height)
+{
+    if (width == 0 || height == 0 || !context_->renderer)
+    {
+        return nullptr;
+    }
+    SDL_Texture* native = SDL_CreateTexture(context_->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, int(width), int(height));
+    if (native == nullptr)
+    {
+        return nullptr;
+    }
+    return std::make_unique<Texture>(context_, native, width, height);
+}
+
+RenderResult RenderDevice::SetRenderTarget(Texture* target)
+{
+    SDL_Texture* native = context_->backBuffer;
+    if (target)
+    {
+        native = target->Native();
+        if (!target->IsRenderTarget() || !target->BelongsTo(context_.get()) || native == nullptr)
+        {
+            return RENDER_INVALID_CALL;
+        }
+        target->MarkChanged();
+    }
+    context_->SendKeptDraws();
+    context_->changed = true;
+    if (SDL_SetRenderTarget(context_->renderer, native) != 0)
+    {
+        return RENDER_FAIL;
+    }
+    context_->target = target;
+    return RENDER_OK;
+}
+
+const Texture* RenderDevice::GetRenderTarget() const
+{
+    return context_->target;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -522,16 +629,16 @@ RenderResult RenderDevice::DrawTriangleFan(const TexturedVertex* vertices, uint3
             return RENDER_INVALID_CALL;
         }
     }
-    const auto blend = SDL_BlendMode(EffectiveBlendMode());
-    if (native)
+    Detail::DrawCommand command;
+    command.kind = Detail::DrawCommand::Kind::Geometry;
+    command.native = native;
+    if (const Texture* bound = context_->boundTexture)
     {
-        SDL_SetTextureBlendMode(native, blend);
-        SDL_SetTextureScaleMode(native, ScaleModeFor(samplerStates_[0][SAMP_MAGFILTER]));
+        command.serial = bound->Serial();
+        command.version = bound->Version();
     }
-    else
-    {
-        SDL_SetRenderDrawBlendMode(context_->renderer, blend);
-    }
+    command.blend = SDL_BlendMode(EffectiveBlendMode());
+    command.scale = ScaleModeFor(samplerStates_[0][SAMP_MAGFILTER]);
 
     const uint32_t vertexCount = primitiveCount + 2;
     auto& geometry = context_->geometry;
@@ -542,23 +649,49 @@ RenderResult RenderDevice::DrawTriangleFan(const TexturedVertex* vertices, uint3
         geometry[i] = SDL_Vertex{
             {v.x + PIXEL_CENTRE_OFFSET, v.y + PIXEL_CENTRE_OFFSET}, Detail::ToSdlColor(v.color), {v.u, v.v}};
     }
-    auto& indices = context_->indices;
-    indices.clear();
-    for (uint32_t i = 1; i <= primitiveCount; ++i)
+    command.count = vertexCount;
+    ++context_->drawCalls;
+    return context_->Draw(command, geometry.data()) ? RENDER_OK : RENDER_FAIL;
+}
+
+RenderResult RenderDevice::CopyTexture(const Texture* texture, const SourceRect& source, int32_t x, int32_t y)
+{
+    if (texture == nullptr || !texture->BelongsTo(context_.get()) || texture->Native() == nullptr)
     {
-        indices.insert(indices.end(), {0, int(i), int(i + 1)});
+        return RENDER_INVALID_CALL;
     }
-    if (SDL_RenderGeometry(context_->renderer, native, geometry.data(), int(vertexCount), indices.data(),
-                           int(indices.size())) != 0)
+    if (state_ != State::Ready)
     {
-        return RENDER_FAIL;
+        return RENDER_OK;
     }
-    return RENDER_OK;
+    const int32_t left = std::max(source.left, 0);
+    const int32_t top = std::max(source.top, 0);
+    const int32_t right = std::min(source.right, int32_t(texture->Width()));
+    const int32_t bottom = std::min(source.bottom, int32_t(texture->Height()));
+    if (right <= left || bottom <= top)
+    {
+        return RENDER_OK;
+    }
+    Detail::DrawCommand command;
+    command.kind = Detail::DrawCommand::Kind::Copy;
+    command.native = texture->Native();
+    command.serial = texture->Serial();
+    command.version = texture->Version();
+    command.from = SDL_Rect{left, top, right - left, bottom - top};
+    command.to = SDL_FRect{float(x + (left - source.left)), float(y + (top - source.top)),
+                           float(command.from.w), float(command.from.h)};
+    ++context_->drawCalls;
+    return context_->Draw(command) ? RENDER_OK : RENDER_FAIL;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Information
 // ---------------------------------------------------------------------------------------------
+
+uint32_t RenderDevice::DrawCallsThisFrame() const
+{
+    return context_->drawCalls;
+}
 
 std::string RenderDevice::RendererName() const
 {

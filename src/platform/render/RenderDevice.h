@@ -67,6 +67,19 @@ public:
     std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path, uint32_t colorKey,
                                                    ImageInfo* info);
     std::unique_ptr<SpriteBatch> CreateSpriteBatch();
+    // A texture to draw into (see SetRenderTarget); its texels start transparent black and are
+    // lost with the device's resources (see ContentEpoch). Null on failure.
+    std::unique_ptr<Texture> CreateRenderTarget(uint32_t width, uint32_t height);
+    // Clears and draws go into that render target from now on, or into the back buffer again
+    // with null. A target must come from this device; Present hands drawing back to the buffer.
+    RenderResult SetRenderTarget(Texture* target);
+    const Texture* GetRenderTarget() const;
+    // Copies the source rectangle of a texture texel for pixel to (x, y), replacing what was
+    // there: no blending, filtering or colour. The parts off the texture or the target are left out.
+    RenderResult CopyTexture(const Texture* texture, const SourceRect& source, int32_t x, int32_t y);
+    // Changes whenever what was drawn into render targets may have been lost (a loss, a reset):
+    // whoever keeps a picture in one draws it again when this differs from when it drew.
+    uint64_t ContentEpoch() const { return epoch_; }
 
     RenderResult SetRenderState(uint32_t state, uint32_t value);
     RenderResult GetRenderState(uint32_t state, uint32_t& value) const;
@@ -98,6 +111,19 @@ public:
     // Writes the last presented frame as PNG (ANSI path); false when none was kept or on failure.
     bool SaveScreenshot(const std::string& path) const;
 
+    // Draws (triangle fans, texture copies, sprites) so far in this frame, and in the last
+    // presented one; render targets included.
+    uint32_t DrawCallsThisFrame() const;
+    uint32_t LastFrameDrawCalls() const { return lastDrawCalls_; }
+
+    // With skipping on, a frame that draws exactly what the last presented frame drew, from the
+    // same pictures, with nothing else changed (a texture's texels, a render target, a reset, the
+    // window exposed or resized, a kept frame asked for) is neither drawn nor presented: its draws
+    // wait for Present, which sends them only when they differ. Off, every draw is sent at once.
+    void SetSkipUnchangedFrames(bool on);
+    uint64_t PresentedFrames() const { return presentedFrames_; }
+    uint64_t SkippedFrames() const { return skippedFrames_; }
+
     // What the device draws with, for logs and tests.
     std::string RendererName() const;
     bool IsSoftware() const;
@@ -120,6 +146,7 @@ private:
     void ApplyPresentParameters(const PresentParameters& params);
     void SetDefaultStates();
     void CaptureFrame();
+    bool PresentsThisFrame();
     bool ReadTarget(CapturedFrame& frame) const;
     int EffectiveBlendMode() const;
     // Draws the next frame into the window, or into the canvas when the window's picture is scaled.
@@ -135,10 +162,17 @@ private:
     bool inScene_ = false;
     std::atomic<State> state_{State::Ready};
     std::atomic<bool> resourcesLost_{false};
+    std::atomic<uint64_t> epoch_;
     std::array<uint32_t, RENDER_STATE_COUNT> renderStates_{};
     std::array<std::array<uint32_t, TEXTURE_STAGE_STATE_COUNT>, TEXTURE_STAGE_COUNT> stageStates_{};
     std::array<std::array<uint32_t, SAMPLER_STATE_COUNT>, TEXTURE_STAGE_COUNT> samplerStates_{};
     uint32_t fvf_ = 0;
+    uint32_t lastDrawCalls_ = 0;
+    uint64_t presentedFrames_ = 0;
+    uint64_t skippedFrames_ = 0;
+    // Window events come through SDL's event watch, possibly from another thread.
+    std::atomic<bool> windowChanged_{true};
+    bool frameKept_ = false; // the last presented frame was read back
     CapturedFrame lastFrame_;
     CapturedFrame spareFrame_;
     CapturedFrame shownFrame_;

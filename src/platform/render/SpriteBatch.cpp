@@ -1,5 +1,5 @@
-// The sprite batch over SDL_RenderCopyF. SDL queues the copies itself, so a draw is one queued copy
-// with the texture's colour and alpha modulation captured at the call.
+// The sprite batch over SDL_RenderCopyF: a draw is one copy kept by the device (see FrameRecord)
+// with the colour and alpha modulation of the call.
 #include "platform/render/SpriteBatch.h"
 
 #include "platform/render/DeviceContext.h"
@@ -70,17 +70,18 @@ RenderResult SpriteBatch::Draw(const Texture* texture, const SourceRect* source,
                            at.y - pivot.y + float(clipped.y - wanted.top), float(clipped.w),
                            float(clipped.h)};
 
-    SDL_Texture* native = texture->Native();
-    const SDL_Color modulation = Detail::ToSdlColor(color);
-    SDL_SetTextureColorMod(native, modulation.r, modulation.g, modulation.b);
-    SDL_SetTextureAlphaMod(native, modulation.a);
-    SDL_SetTextureBlendMode(native, (flags_ & SPRITE_ALPHABLEND) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(native, SDL_ScaleModeNearest);
-    if (SDL_RenderCopyF(context_->renderer, native, &clipped, &target) != 0)
-    {
-        return RENDER_FAIL;
-    }
-    return RENDER_OK;
+    Detail::DrawCommand command;
+    command.kind = Detail::DrawCommand::Kind::Sprite;
+    command.native = texture->Native();
+    command.serial = texture->Serial();
+    command.version = texture->Version();
+    command.color = Detail::ToSdlColor(color);
+    command.blend = (flags_ & SPRITE_ALPHABLEND) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    command.scale = SDL_ScaleModeNearest;
+    command.from = clipped;
+    command.to = target;
+    ++context_->drawCalls;
+    return context_->Draw(command) ? RENDER_OK : RENDER_FAIL;
 }
 
 } // namespace Platform

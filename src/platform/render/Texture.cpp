@@ -3,15 +3,34 @@
 
 #include "platform/render/DeviceContext.h"
 
+#include <atomic>
 #include <utility>
 
 namespace Platform
 {
 
+namespace
+{
+
+uint64_t NextSerial()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
 Texture::Texture(std::shared_ptr<Detail::DeviceContext> context, SDL_Texture* native, uint32_t width,
                  uint32_t height, std::vector<uint32_t> pixels)
     : context_(std::move(context)), native_(native), width_(width), height_(height),
-      pixels_(std::move(pixels))
+      pixels_(std::move(pixels)), serial_(NextSerial())
+{
+}
+
+Texture::Texture(std::shared_ptr<Detail::DeviceContext> context, SDL_Texture* native, uint32_t width,
+                 uint32_t height)
+    : context_(std::move(context)), native_(native), width_(width), height_(height), serial_(NextSerial()),
+      renderTarget_(true)
 {
 }
 
@@ -20,6 +39,18 @@ Texture::~Texture()
     if (context_ && context_->boundTexture == this)
     {
         context_->boundTexture = nullptr;
+    }
+    if (context_ && context_->renderer && native_)
+    {
+        context_->SendKeptDraws(); // they may draw this texture
+    }
+    if (context_ && context_->target == this)
+    {
+        context_->target = nullptr;
+        if (context_->renderer)
+        {
+            SDL_SetRenderTarget(context_->renderer, context_->backBuffer);
+        }
     }
     if (SDL_Texture* native = Native())
     {
@@ -44,7 +75,7 @@ std::unique_ptr<TextureSurface> Texture::GetSurfaceLevel(uint32_t level)
 RenderResult Texture::LockRect(uint32_t level, LockedRect& out, uint32_t /*flags*/)
 {
     // Discarding keeps the copy as it is: a managed texture's texels are all there is to keep.
-    if (level != 0 || locked_)
+    if (level != 0 || locked_ || renderTarget_)
     {
         return RENDER_INVALID_CALL;
     }
@@ -61,11 +92,14 @@ RenderResult Texture::UnlockRect(uint32_t level)
         return RENDER_INVALID_CALL;
     }
     locked_ = false;
+    MarkChanged();
     SDL_Texture* native = Native();
     if (native == nullptr)
     {
         return RENDER_OK; // the texels are kept; the device that would show them is gone
     }
+    context_->SendKeptDraws(); // drawn with the texels they were given
+    context_->changed = true;
     if (SDL_UpdateTexture(native, nullptr, pixels_.data(), int(width_ * sizeof(uint32_t))) != 0)
     {
         return RENDER_FAIL;

@@ -26,17 +26,28 @@ public:
     // Made by RenderDevice; `pixels` holds width * height texels.
     Texture(std::shared_ptr<Detail::DeviceContext> context, SDL_Texture* native, uint32_t width,
             uint32_t height, std::vector<uint32_t> pixels);
+    // A render target: drawn into, never locked; it keeps no system-memory copy.
+    Texture(std::shared_ptr<Detail::DeviceContext> context, SDL_Texture* native, uint32_t width,
+            uint32_t height);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
     uint32_t Width() const { return width_; }
     uint32_t Height() const { return height_; }
+    bool IsRenderTarget() const { return renderTarget_; }
+
+    // Unique in the process, never reused: a texture made at a freed one's address differs.
+    uint64_t Serial() const { return serial_; }
+    // Grows whenever the texels change (an unlock, or drawing into a render target).
+    uint64_t Version() const { return version_; }
+    void MarkChanged() { ++version_; }
 
     // Level 0 is the only level; null for any other.
     std::unique_ptr<TextureSurface> GetSurfaceLevel(uint32_t level);
 
-    // The whole level locked: writes reach the texture at UnlockRect. One lock at a time.
+    // The whole level locked: writes reach the texture at UnlockRect. One lock at a time; never
+    // for a render target.
     RenderResult LockRect(uint32_t level, LockedRect& out, uint32_t flags);
     RenderResult UnlockRect(uint32_t level);
 
@@ -53,6 +64,9 @@ private:
     uint32_t width_;
     uint32_t height_;
     std::vector<uint32_t> pixels_;
+    uint64_t serial_;
+    uint64_t version_ = 0;
+    bool renderTarget_ = false;
     bool locked_ = false;
 };
 
