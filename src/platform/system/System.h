@@ -175,6 +175,10 @@ Converted WideToMultiByte(unsigned codePage, std::u16string_view text);
 // Between two byte code pages (through UTF-16 semantics, one call to iconv).
 Converted ConvertCodePage(unsigned fromCodePage, unsigned toCodePage, std::string_view text);
 
+// How many iconv descriptors the calling thread has opened: conversions keep theirs for reuse,
+// so after the first conversion between two code pages this stays put.
+size_t CodePageDescriptorsOpened();
+
 // Shorthands: ANSI <-> UTF-8.
 std::string AnsiToUtf8(std::string_view text);
 std::string Utf8ToAnsi(std::string_view text);
