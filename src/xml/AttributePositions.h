@@ -27,7 +27,7 @@ public:
     static constexpr size_t MAX_TAG_LENGTH = 0xFFFF;
 
     void Clear();
-    void Reserve(size_t attributes) { positions_.reserve(attributes); }
+    void Reserve(size_t attributes);
 
     // The scanner's side: positions added after Mark belong to the tag being scanned.
     size_t Mark() const { return positions_.size(); }
@@ -55,8 +55,12 @@ public:
 
 private:
     static constexpr uint32_t NOT_RECORDED = 0x80000000u;
+    static constexpr size_t PREPARE_MARGIN = 4096;
+
+    void PrepareAhead();
 
     std::vector<AttributePosition> positions_;
+    size_t prepared_ = 0; // positions whose pages were asked for ahead of the writing
     // Per record, the index of its first position (the next record's gives the end).
     std::vector<uint32_t> firstOf_;
 };

@@ -1,6 +1,8 @@
 // The XML document: parse, navigation, attribute and text access, editing and the report.
 #include "xml/XMLDocument.h"
 
+#include "platform/system/System.h"
+
 #include "xml/AttributeTokens.h"
 #include "xml/ElementPass.h"
 #include "xml/Entities.h"
@@ -83,6 +85,9 @@ bool XMLDocument::SetText(std::string_view text)
 {
     if (flags_ & DOC_FILE_MODE)
         return false;
+    text_.clear();
+    text_.reserve(text.size());
+    Platform::PrepareForWriting(text_.data(), text.size());
     text_.assign(text);
     result_.clear();
     return Parse();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -147,6 +148,20 @@ TEST(CodePages, ThreadsConvertWithDescriptorsOfTheirOwn)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
+
+// The hint asks for pages only: what a buffer holds stays, whatever the range's alignment.
+TEST(Memory, PreparingForWritingKeepsTheContents)
+{
+    std::vector<char> buffer(1 << 20);
+    for (size_t i = 0; i < buffer.size(); i += 4093)
+        buffer[i] = static_cast<char>(i % 251 + 1);
+    const std::vector<char> before = buffer;
+    for (const auto& [offset, bytes] :
+         {std::pair<size_t, size_t>{0, buffer.size()}, {1, buffer.size() - 3}, {4095, 70000}, {12345, 10}})
+        Platform::PrepareForWriting(buffer.data() + offset, bytes);
+    Platform::PrepareForWriting(nullptr, 1 << 20);
+    EXPECT_TRUE(buffer == before);
 }
 
 TEST(Multibyte, SearchesNeverStopOnATrailByte)

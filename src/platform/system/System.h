@@ -139,6 +139,15 @@ std::string ToOsPath(std::string_view ansiPath);
 std::string FromOsPath(std::string_view osPath);
 
 // ---------------------------------------------------------------------------------------------
+// Memory
+// ---------------------------------------------------------------------------------------------
+
+// Asks for the pages of a large buffer about to be written in one go, rather than a fault per
+// page as the writing reaches them. Only whole pages inside the range are taken; a hint that
+// changes nothing a caller can see, and does nothing where the system cannot do it.
+void PrepareForWriting(void* buffer, size_t bytes);
+
+// ---------------------------------------------------------------------------------------------
 // Code pages
 // ---------------------------------------------------------------------------------------------
 
