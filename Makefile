@@ -7,7 +7,7 @@ GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-sanitize test-thread bench clean fuzz fuzz-xml docs format format-check tidy tidy-fix layers
+.PHONY: all deps build run test test-sanitize test-thread bench clean fuzz fuzz-xml docs format format-check tidy tidy-fix clang-configured layers
 
 all: build
 
@@ -24,8 +24,8 @@ run: build
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
-	@cmake -S . -B $(SAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTARN_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
+# The sanitizer build is also the tree's clang build (GCC builds the others), warnings as errors in both.
+test-sanitize: clang-configured
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -L 'unit|integration'
@@ -73,15 +73,21 @@ format:
 format-check:
 	@clang-format --dry-run --Werror $(SOURCES)
 
-# clang-tidy (.clang-tidy) over src/ with the build's compile commands; fails on any finding.
-tidy: build
-	@run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) '$(CURDIR)/src/' >$(BUILD)/tidy.log 2>&1; \
-	  grep -E '(warning|error):' $(BUILD)/tidy.log | sort -u; \
-	  ! grep -qE '(warning|error):' $(BUILD)/tidy.log
+# clang-tidy (.clang-tidy) over src/ with the clang build's compile commands; fails on any finding.
+tidy: clang-configured
+	@run-clang-tidy -quiet -p $(SAN_BUILD) -j $(JOBS) '$(CURDIR)/src/' >$(SAN_BUILD)/tidy.log 2>&1; \
+	  grep -E '(warning|error):' $(SAN_BUILD)/tidy.log | sort -u; \
+	  ! grep -qE '(warning|error):' $(SAN_BUILD)/tidy.log
+
+# The clang build's compile commands and generated headers, without building it.
+clang-configured: deps
+	@bash scripts/install-deps.sh checks
+	@cmake -S . -B $(SAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTARN_SANITIZE=ON \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_ARGS) >/dev/null
 
 # Applies the fixes clang-tidy can make by itself (braces, for one), then formats.
-tidy-fix: build
-	@run-clang-tidy -quiet -fix -p $(BUILD) -j $(JOBS) '$(CURDIR)/src/' >/dev/null 2>&1 || true
+tidy-fix: clang-configured
+	@run-clang-tidy -quiet -fix -p $(SAN_BUILD) -j $(JOBS) '$(CURDIR)/src/' >/dev/null 2>&1 || true
 	@$(MAKE) --no-print-directory format
 
 # Every include between the folders of src/ points down the layers.
