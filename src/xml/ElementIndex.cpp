@@ -1,6 +1,8 @@
 // Segment allocation of the element index.
 #include "xml/ElementIndex.h"
 
+#include "platform/system/System.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -19,6 +21,7 @@ bool ElementIndex::Reserve(uint64_t count)
     const uint32_t partial = capacity_ % SEGMENT_SIZE;
     if (partial != 0)
     {
+        prepared_ = std::min(prepared_, capacity_ - partial); // the segment moves
         const uint32_t size =
             static_cast<uint32_t>(std::min<uint64_t>(SEGMENT_SIZE, count - (capacity_ - partial)));
         auto grown = std::make_unique_for_overwrite<ElementRecord[]>(size);
@@ -35,17 +38,25 @@ bool ElementIndex::Reserve(uint64_t count)
     return true;
 }
 
-bool ElementIndex::EnsureFits(uint32_t index)
+bool ElementIndex::Grow(uint32_t index)
 {
-    if (index < capacity_)
-        return true;
-    return Reserve(std::max<uint64_t>(uint64_t{index} + 1, uint64_t{capacity_} * 3 / 2));
+    if (index >= capacity_ && !Reserve(std::max<uint64_t>(uint64_t{index} + 1, uint64_t{capacity_} * 3 / 2)))
+        return false;
+    // A stretch ahead, inside the segment of index.
+    constexpr uint32_t STRETCH = 32768;
+    const uint32_t segmentEnd =
+        static_cast<uint32_t>(std::min<uint64_t>(capacity_, (uint64_t{index >> 16} + 1) << 16));
+    const uint32_t end = std::min(segmentEnd, index + STRETCH);
+    Platform::PrepareForWriting(&(*this)[index], size_t{end - index} * sizeof(ElementRecord));
+    prepared_ = end;
+    return true;
 }
 
 void ElementIndex::Clear()
 {
     segments_.clear();
     capacity_ = 0;
+    prepared_ = 0;
 }
 
 } // namespace Tarn

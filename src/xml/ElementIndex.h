@@ -54,8 +54,14 @@ public:
     bool Empty() const { return capacity_ == 0; }
     // Grows to hold at least count records (never beyond 2^32 - 1); false when it cannot.
     bool Reserve(uint64_t count);
-    // Grows to 1.5 times its size when index does not fit.
-    bool EnsureFits(uint32_t index);
+    // Grows to 1.5 times its size when index does not fit. Records are taken in rising order:
+    // the pages of the ones just ahead are asked for before they are written.
+    bool EnsureFits(uint32_t index)
+    {
+        if (index < prepared_)
+            return true;
+        return Grow(index);
+    }
     void Clear();
     size_t MemoryBytes() const { return size_t{capacity_} * sizeof(ElementRecord); }
 
@@ -63,8 +69,11 @@ public:
     const ElementRecord& operator[](uint32_t index) const { return segments_[index >> 16][index & 0xFFFF]; }
 
 private:
+    bool Grow(uint32_t index);
+
     std::vector<std::unique_ptr<ElementRecord[]>> segments_;
     uint32_t capacity_ = 0;
+    uint32_t prepared_ = 0; // records below this fit and their pages were asked for
 };
 
 } // namespace Tarn

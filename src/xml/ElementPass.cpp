@@ -11,9 +11,10 @@ namespace Tarn
 {
 
 ElementPass::ElementPass(std::string_view text, ElementIndex& index, int32_t& nextFree, std::string& report,
-                         bool ignoreCase)
+                         bool ignoreCase, AttributePositions* attributes)
     : text_(text), index_(index), nextFree_(nextFree), report_(report), ignoreCase_(ignoreCase),
-      lead_(LeadBytes::Ansi()), openCounts_(0, NameHash{ignoreCase}, NameEqual{ignoreCase})
+      lead_(LeadBytes::Ansi()), attributes_(attributes),
+      openCounts_(0, NameHash{ignoreCase}, NameEqual{ignoreCase})
 {
     stack_.reserve(64);
 }
@@ -24,13 +25,14 @@ uint32_t ElementPass::Run(uint32_t parent)
     parentLevel_ = parent == 0 ? 0 : index_[parent].Level() + 1;
     first_ = 0;
     NodeScanner scanner(text_, &report_);
+    scanner.RecordAttributes(attributes_);
     for (;;)
     {
         const int kind = scanner.Next();
         if (kind == NODE_END_OF_TEXT)
             break;
         if (kind == NODE_ELEMENT)
-            StartTag(scanner.Offset(), scanner.Length(), scanner.IsEmptyElement());
+            StartTag(scanner);
         else if (kind == NODE_END_TAG)
             EndTag(scanner.Offset(), scanner.Length());
         else if (kind == NODE_SYNTAX_ERROR)
@@ -41,14 +43,23 @@ uint32_t ElementPass::Run(uint32_t parent)
     return first_;
 }
 
-void ElementPass::StartTag(uint32_t offset, uint32_t length, bool empty)
+void ElementPass::StartTag(const NodeScanner& scanner)
 {
+    const uint32_t offset = scanner.Offset();
+    const uint32_t length = scanner.Length();
+    const bool recorded = scanner.AttributesRecorded();
     if (length > MAX_START_TAG_LENGTH)
         return TagTooLong(offset);
     const uint32_t record = static_cast<uint32_t>(nextFree_);
     if (!index_.EnsureFits(record))
+    {
+        if (recorded)
+            attributes_->DropFrom(scanner.FirstAttribute());
         return MarkError();
+    }
     ++nextFree_;
+    if (attributes_ != nullptr)
+        attributes_->Assign(record, scanner.FirstAttribute(), recorded);
     if (first_ == 0)
         first_ = record;
 
@@ -63,9 +74,10 @@ void ElementPass::StartTag(uint32_t offset, uint32_t length, bool empty)
     r.firstChild = 0;
     r.next = 0;
     LinkLastChild(parent, record);
-    if (!empty)
+    if (!scanner.IsEmptyElement())
     {
-        const uint32_t nameEnd = static_cast<uint32_t>(TagNameEnd(text_, offset + 1, lead_));
+        const uint32_t nameEnd =
+            recorded ? scanner.NameEnd() : static_cast<uint32_t>(TagNameEnd(text_, offset + 1, lead_));
         stack_.push_back({offset + 1, nameEnd - (offset + 1), record});
         if (countingNames_)
             ++openCounts_[OpenName(stack_.size() - 1)];

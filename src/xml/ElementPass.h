@@ -2,6 +2,7 @@
 // the recovery for unended start tags (their children move up) and lone end tags.
 #pragma once
 
+#include "xml/AttributePositions.h"
 #include "xml/ElementIndex.h"
 #include "xml/LeadBytes.h"
 
@@ -14,11 +15,13 @@
 namespace Tarn
 {
 
+class NodeScanner;
+
 class ElementPass
 {
 public:
     ElementPass(std::string_view text, ElementIndex& index, int32_t& nextFree, std::string& report,
-                bool ignoreCase);
+                bool ignoreCase, AttributePositions* attributes = nullptr);
 
     // Adds the elements of the text under parent; returns the first record taken (0 if none).
     uint32_t Run(uint32_t parent);
@@ -44,7 +47,7 @@ private:
     };
     static constexpr size_t NOT_OPEN = static_cast<size_t>(-1);
 
-    void StartTag(uint32_t offset, uint32_t length, bool empty);
+    void StartTag(const NodeScanner& scanner);
     void EndTag(uint32_t offset, uint32_t length);
     size_t FindOpen(std::string_view name);
     void StartCountingNames();
@@ -66,6 +69,7 @@ private:
     std::string& report_;
     bool ignoreCase_;
     const LeadBytes& lead_;
+    AttributePositions* attributes_;
     uint32_t passParent_ = 0;
     uint32_t parentLevel_ = 0;
     uint32_t first_ = 0;

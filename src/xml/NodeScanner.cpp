@@ -5,6 +5,7 @@
 #include "xml/XmlNames.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace Tarn
@@ -16,6 +17,22 @@ namespace
 bool IsWhitespaceOrQuote(unsigned char c)
 {
     return IsXmlWhitespace(c) || c == '"' || c == '\'';
+}
+
+// The bytes of names in a plain start tag: ASCII letters, digits and "_ : . -". None of them ends
+// a tag name or an attribute token, and none is a lead byte.
+constexpr std::array<bool, 256> PLAIN_NAME_BYTES = []
+{
+    std::array<bool, 256> plain{};
+    for (unsigned c = 0; c < 128; ++c)
+        plain[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == ':' || c == '.' || c == '-';
+    return plain;
+}();
+
+uint16_t TagOffset(size_t at, size_t tagStart)
+{
+    return static_cast<uint16_t>(at - tagStart);
 }
 
 } // namespace
@@ -152,6 +169,9 @@ int NodeScanner::ScanText(size_t from)
 
 int NodeScanner::ScanStartTag(size_t from)
 {
+    attributesRecorded_ = false;
+    if (positions_ != nullptr && ScanPlainStartTag(from))
+        return NODE_ELEMENT;
     const char* s = text_.data();
     const size_t size = text_.size();
     bool inUnquotedValue = false;
@@ -194,6 +214,72 @@ int NodeScanner::ScanStartTag(size_t from)
             inUnquotedValue = false;
         ++i;
     }
+}
+
+// The common form of a start tag, a plain name then plain names with quoted values, each after
+// whitespace, ending in ">" or "/>": read in one pass that records where each attribute lies.
+// Any other form keeps nothing and returns false for the full scan, which reads every form.
+bool NodeScanner::ScanPlainStartTag(size_t from)
+{
+    constexpr size_t MAX_LENGTH = AttributePositions::MAX_TAG_LENGTH;
+    const char* s = text_.data();
+    const size_t size = text_.size();
+    const size_t mark = positions_->Mark();
+    const auto notPlain = [&]
+    {
+        positions_->DropFrom(mark);
+        return false;
+    };
+    attributeMark_ = mark;
+    size_t i = nameEnd_ = PlainNameEnd(from + 1);
+    for (;;)
+    {
+        const size_t gap = i;
+        i = SkipWhitespace(i);
+        if (i >= size || i - from >= MAX_LENGTH)
+            return notPlain();
+        const char c = s[i];
+        if (c == '>' || (c == '/' && i + 1 < size && s[i + 1] == '>'))
+        {
+            Finish(NODE_ELEMENT, c == '>' ? i + 1 : i + 2);
+            emptyElement_ = c == '/';
+            attributesRecorded_ = true;
+            return true;
+        }
+        const size_t nameBegin = i;
+        const size_t nameEnd = PlainNameEnd(i);
+        i = SkipWhitespace(nameEnd);
+        if (nameBegin == gap || nameEnd == nameBegin || i >= size || s[i] != '=')
+            return notPlain();
+        i = SkipWhitespace(i + 1);
+        if (i >= size || (s[i] != '"' && s[i] != '\''))
+            return notPlain();
+        // Values are short: a step per character beats a search that must then find where the
+        // characters before its hit begin.
+        const char quote = s[i];
+        size_t close = i + 1;
+        while (close < size && s[close] != quote)
+            close = lead_.Next(s, close);
+        if (close >= size || close - from >= MAX_LENGTH)
+            return notPlain();
+        positions_->Add({TagOffset(nameBegin, from), TagOffset(nameEnd, nameBegin), TagOffset(i + 1, from),
+                         TagOffset(close, i + 1)});
+        i = close + 1;
+    }
+}
+
+size_t NodeScanner::SkipWhitespace(size_t i) const
+{
+    while (i < text_.size() && IsXmlWhitespace(static_cast<unsigned char>(text_[i])))
+        ++i;
+    return i;
+}
+
+size_t NodeScanner::PlainNameEnd(size_t i) const
+{
+    while (i < text_.size() && PLAIN_NAME_BYTES[static_cast<unsigned char>(text_[i])])
+        ++i;
+    return i;
 }
 
 int NodeScanner::ScanEndTag(size_t from)

@@ -3,6 +3,7 @@
 // page. Syntax errors are written as result records.
 #pragma once
 
+#include "xml/AttributePositions.h"
 #include "xml/LeadBytes.h"
 #include "xml/ResultReport.h"
 
@@ -33,6 +34,8 @@ class NodeScanner
 public:
     // report receives the syntax records (null: none written). Offsets are relative to text.
     NodeScanner(std::string_view text, std::string* report, size_t start = 0);
+    // Start tags of the plain form then add their attributes to positions (null: none kept).
+    void RecordAttributes(AttributePositions* positions) { positions_ = positions; }
 
     int Next();
 
@@ -40,10 +43,18 @@ public:
     uint32_t Length() const { return static_cast<uint32_t>(end_ - start_); }
     std::string_view Text() const { return text_.substr(start_, end_ - start_); }
     bool IsEmptyElement() const { return emptyElement_; }
+    // Of the last start tag: whether its attributes were added to the positions, and where its
+    // name ends when they were.
+    bool AttributesRecorded() const { return attributesRecorded_; }
+    uint32_t NameEnd() const { return static_cast<uint32_t>(nameEnd_); }
+    size_t FirstAttribute() const { return attributeMark_; }
 
 private:
     int ScanText(size_t from);
     int ScanStartTag(size_t from);
+    bool ScanPlainStartTag(size_t from);
+    size_t SkipWhitespace(size_t i) const;
+    size_t PlainNameEnd(size_t i) const;
     int ScanEndTag(size_t from);
     int ScanInstruction(size_t from);
     int ScanExclamation(size_t from);
@@ -69,6 +80,10 @@ private:
     size_t start_ = 0;
     size_t end_ = 0;
     bool emptyElement_ = false;
+    AttributePositions* positions_ = nullptr;
+    bool attributesRecorded_ = false;
+    size_t nameEnd_ = 0;
+    size_t attributeMark_ = 0;
 };
 
 } // namespace Tarn

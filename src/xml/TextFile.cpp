@@ -235,6 +235,7 @@ bool TextFile::RawRead(std::string& bytes, uint32_t& nulls, size_t& firstNul)
     // what is there.
     bytes.clear();
     bytes.reserve(count_);
+    Platform::PrepareForWriting(bytes.data(), count_);
     char chunk[64 * 1024];
     while (bytes.size() < count_)
     {

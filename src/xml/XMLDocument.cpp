@@ -1,6 +1,8 @@
 // The XML document: parse, navigation, attribute and text access, editing and the report.
 #include "xml/XMLDocument.h"
 
+#include "platform/system/System.h"
+
 #include "xml/AttributeTokens.h"
 #include "xml/ElementPass.h"
 #include "xml/Entities.h"
@@ -84,6 +86,9 @@ bool XMLDocument::SetText(std::string_view text)
 {
     if (flags_ & DOC_FILE_MODE)
         return false;
+    text_.clear();
+    text_.reserve(text.size());
+    Platform::PrepareForWriting(text_.data(), text.size());
     text_.assign(text);
     result_.clear();
     return Parse();
@@ -101,7 +106,11 @@ bool XMLDocument::Parse()
     if (text_.empty())
         return IsWellFormed();
 
-    ElementPass pass(text_, index_, nextFree_, result_, IgnoreCase());
+    // An attribute takes at least five bytes (" a=''"), so this room is seldom outgrown; pages
+    // that are not written are not taken.
+    constexpr size_t MOST_RESERVED = size_t{1} << 24;
+    attributes_.Reserve(std::min(text_.size() / 5 + 1, MOST_RESERVED));
+    ElementPass pass(text_, index_, nextFree_, result_, IgnoreCase(), &attributes_);
     const uint32_t first = pass.Run(0);
     index_[0].length = static_cast<uint32_t>(text_.size());
     if (first == 0)
@@ -119,6 +128,7 @@ void XMLDocument::ForgetElements()
     ResetPosition();
     nextFree_ = 1;
     freeList_ = 0;
+    attributes_.Clear();
     if (!index_.Empty())
         index_[0] = ElementRecord{};
 }
@@ -311,21 +321,29 @@ std::string XMLDocument::GetAttribute(uint32_t element, const char* name) const
     return std::string(GetAttributeView(element, name, scratch));
 }
 
+template <typename Visit> void XMLDocument::ForEachAttribute(uint32_t element, Visit visit) const
+{
+    const std::string_view tag = StartTagText(element);
+    if (!attributes_.Has(element))
+        return AttributeTokens(tag, LeadBytes::Ansi()).ForEach(visit);
+    for (const AttributePosition& p : attributes_.Of(element))
+        visit(tag.substr(p.nameBegin, p.nameLength), tag.substr(p.valueBegin, p.valueLength));
+}
+
 std::vector<std::pair<std::string, std::string>> XMLDocument::GetAttributes(uint32_t element) const
 {
     std::vector<std::pair<std::string, std::string>> attributes;
     if (!IsValidElement(element))
         return attributes;
-    const std::string_view tag = StartTagText(element);
-    attributes.reserve(RoomForAttributes(tag));
-    AttributeTokens(tag, LeadBytes::Ansi())
-        .ForEach(
-            [&](std::string_view name, std::string_view raw)
-            {
-                auto& attribute = attributes.emplace_back(std::piecewise_construct,
-                                                          std::forward_as_tuple(name), std::tuple<>());
-                DecodeEntitiesInto(attribute.second, flags_, raw);
-            });
+    attributes.reserve(attributes_.Has(element) ? attributes_.Of(element).size()
+                                                : RoomForAttributes(StartTagText(element)));
+    ForEachAttribute(element,
+                     [&](std::string_view name, std::string_view raw)
+                     {
+                         auto& attribute = attributes.emplace_back(
+                             std::piecewise_construct, std::forward_as_tuple(name), std::tuple<>());
+                         DecodeEntitiesInto(attribute.second, flags_, raw);
+                     });
     return attributes;
 }
 
@@ -334,10 +352,18 @@ std::string_view XMLDocument::GetAttributeView(uint32_t element, const char* nam
     if (!IsValidElement(element) || nodeType_ != NODE_ELEMENT || name == nullptr)
         return {};
     const std::string_view tag = StartTagText(element);
-    const AttributeSpan span = AttributeTokens(tag, LeadBytes::Ansi()).Find(name, IgnoreCase());
-    if (!span.found)
-        return {};
-    return DecodeValue(tag.substr(span.valueBegin, span.valueEnd - span.valueBegin), scratch);
+    if (!attributes_.Has(element))
+    {
+        const AttributeSpan span = AttributeTokens(tag, LeadBytes::Ansi()).Find(name, IgnoreCase());
+        if (!span.found)
+            return {};
+        return DecodeValue(tag.substr(span.valueBegin, span.valueEnd - span.valueBegin), scratch);
+    }
+    const std::string_view wanted = AttributeNameToCompare(name);
+    for (const AttributePosition& p : attributes_.Of(element))
+        if (SameName(tag.substr(p.nameBegin, p.nameLength), wanted, IgnoreCase()))
+            return DecodeValue(tag.substr(p.valueBegin, p.valueLength), scratch);
+    return {};
 }
 
 void XMLDocument::GetRawAttributes(uint32_t element,
@@ -346,8 +372,8 @@ void XMLDocument::GetRawAttributes(uint32_t element,
     out.clear();
     if (!IsValidElement(element))
         return;
-    AttributeTokens(StartTagText(element), LeadBytes::Ansi())
-        .ForEach([&](std::string_view name, std::string_view raw) { out.emplace_back(name, raw); });
+    ForEachAttribute(element,
+                     [&](std::string_view name, std::string_view raw) { out.emplace_back(name, raw); });
 }
 
 std::string_view XMLDocument::DecodeValue(std::string_view raw, std::string& scratch) const
@@ -393,6 +419,7 @@ void XMLDocument::ShiftAfterEdit(uint32_t at, int64_t delta, uint32_t edited)
             r.length = static_cast<uint32_t>(r.length + delta);
     }
     index_[0].length = static_cast<uint32_t>(text_.size());
+    attributes_.Clear();
 }
 
 bool XMLDocument::SetAttribute(uint32_t element, const char* name, const char* value)

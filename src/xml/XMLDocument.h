@@ -4,6 +4,7 @@
 // into the text, and the result report of the last load or parse.
 #pragma once
 
+#include "xml/AttributePositions.h"
 #include "xml/DocumentFlags.h"
 #include "xml/ElementIndex.h"
 
@@ -92,6 +93,8 @@ private:
     bool IgnoreCase() const { return (flags_ & DOC_IGNORE_CASE) != 0; }
     uint32_t FindSibling(uint32_t from, const char* name) const;
     std::string_view StartTagText(uint32_t element) const;
+    // Calls visit(name, raw value) for each attribute of a valid element, in the order written.
+    template <typename Visit> void ForEachAttribute(uint32_t element, Visit visit) const;
     void ShiftAfterEdit(uint32_t at, int64_t delta, uint32_t edited);
     uint32_t TakeRecord();
     uint32_t InsertElementText(uint32_t container, uint32_t target, uint32_t insertFlags,
@@ -114,6 +117,8 @@ private:
     uint32_t nodeLength_ = 0;
     uint32_t flags_ = 0;
     ElementIndex index_;
+    // Where the parse found each tag's attributes; forgotten at the first edit.
+    AttributePositions attributes_;
 };
 
 } // namespace Tarn

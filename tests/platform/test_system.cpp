@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <utility>
+#include <vector>
+
 namespace
 {
 
@@ -93,6 +97,71 @@ TEST(CodePages, OneDefaultCharacterPerCharacterLost)
                                         "b")
                   .text,
               "a??b");
+}
+
+// A conversion takes its descriptors from the thread's cache: after the first of each pair none
+// is opened again, and each starts from the initial shift state.
+TEST(CodePages, RepeatedConversionsReuseTheThreadsDescriptors)
+{
+    const auto convertAll = []
+    {
+        EXPECT_EQ(Platform::AnsiToUtf8(kGanaCp949), kGanaUtf8);
+        EXPECT_EQ(Platform::Utf8ToAnsi(kGanaUtf8), kGanaCp949);
+        EXPECT_EQ(Platform::MultiByteToWide(949, kGanaCp949).text, u"\xAC00\xB098");
+        EXPECT_EQ(Platform::WideToMultiByte(50225, u"\xAC00").text, "\x1B$)C\x0E\x30\x21\x0F");
+        EXPECT_EQ(Platform::ConvertCodePage(65001, 949, "a\xFF").text, "a?");
+    };
+    convertAll();
+    const size_t opened = Platform::CodePageDescriptorsOpened();
+    for (int i = 0; i < 3; ++i)
+        convertAll();
+    EXPECT_EQ(Platform::CodePageDescriptorsOpened(), opened);
+}
+
+// The character probe that measures an invalid character reads the same pair of encodings as the
+// conversion it serves: it must not share (and reset) the conversion's descriptor, or the shifted
+// Korean after the invalid byte would read as ASCII.
+TEST(CodePages, InvalidByteInsideAShiftKeepsTheShift)
+{
+    const std::string iso2022kr("\x1B$)C\x0E\x30\x21\xFF\x33\x2A\x0F", 11);
+    for (int round = 0; round < 2; ++round) // the second round takes kept descriptors
+    {
+        const Platform::Converted utf32 = Platform::ConvertCodePage(50225, 12000, iso2022kr);
+        EXPECT_TRUE(utf32.lossy);
+        EXPECT_EQ(utf32.text, std::string("\x00\xAC\x00\x00?\x98\xB0\x00\x00", 9)) << round;
+        EXPECT_EQ(Platform::MultiByteToWide(50225, iso2022kr).text, u"\xAC00\xFFFD\xB098") << round;
+    }
+}
+
+TEST(CodePages, ThreadsConvertWithDescriptorsOfTheirOwn)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (size_t t = 0; t < wrong.size(); ++t)
+        threads.emplace_back(
+            [t, &wrong]
+            {
+                for (int i = 0; i < 200; ++i)
+                    wrong[t] += Platform::ConvertCodePage(949, 65001, kGanaCp949).text != kGanaUtf8 ||
+                                Platform::ConvertCodePage(65001, 949, kGanaUtf8).text != kGanaCp949;
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
+
+// The hint asks for pages only: what a buffer holds stays, whatever the range's alignment.
+TEST(Memory, PreparingForWritingKeepsTheContents)
+{
+    std::vector<char> buffer(1 << 20);
+    for (size_t i = 0; i < buffer.size(); i += 4093)
+        buffer[i] = static_cast<char>(i % 251 + 1);
+    const std::vector<char> before = buffer;
+    for (const auto& [offset, bytes] :
+         {std::pair<size_t, size_t>{0, buffer.size()}, {1, buffer.size() - 3}, {4095, 70000}, {12345, 10}})
+        Platform::PrepareForWriting(buffer.data() + offset, bytes);
+    Platform::PrepareForWriting(nullptr, 1 << 20);
+    EXPECT_TRUE(buffer == before);
 }
 
 TEST(Multibyte, SearchesNeverStopOnATrailByte)

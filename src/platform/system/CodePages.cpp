@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace Platform
 {
@@ -13,6 +16,113 @@ namespace
 {
 
 std::atomic<unsigned> g_ansiCodePage{949};
+thread_local size_t t_descriptorsOpened = 0;
+const iconv_t NO_DESCRIPTOR = reinterpret_cast<iconv_t>(-1);
+// Set once the thread's cache is destroyed: a conversion from a later destructor opens its own.
+thread_local bool t_cacheGone = false;
+
+// The thread's iconv descriptors, kept between conversions: opening one loads the gconv module
+// and glibc unloads it when the last descriptor closes, so a descriptor per conversion paid for
+// both each time. A descriptor is taken out while in use, so that a conversion and its character
+// probe over the same pair of encodings never share one.
+class DescriptorCache
+{
+public:
+    DescriptorCache() = default;
+    DescriptorCache(const DescriptorCache&) = delete;
+    DescriptorCache& operator=(const DescriptorCache&) = delete;
+    ~DescriptorCache()
+    {
+        t_cacheGone = true;
+        for (const Entry& entry : entries_)
+            iconv_close(entry.cd);
+    }
+
+    // A descriptor in its initial state; NO_DESCRIPTOR when iconv knows no such conversion.
+    static iconv_t Take(const std::string& to, const std::string& from);
+    static void Give(const std::string& to, const std::string& from, iconv_t cd);
+
+private:
+    iconv_t TakeKept(const std::string& to, const std::string& from)
+    {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+        {
+            if (it->to == to && it->from == from)
+            {
+                const iconv_t cd = it->cd;
+                entries_.erase(it);
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                return cd;
+            }
+        }
+        return NO_DESCRIPTOR;
+    }
+
+    void Keep(const std::string& to, const std::string& from, iconv_t cd)
+    {
+        if (entries_.size() == MAX_KEPT)
+        {
+            iconv_close(entries_.front().cd);
+            entries_.erase(entries_.begin());
+        }
+        entries_.push_back({to, from, cd});
+    }
+
+    // The game converts between a handful of pairs; a program that uses many keeps the latest.
+    static constexpr size_t MAX_KEPT = 8;
+    struct Entry
+    {
+        std::string to;
+        std::string from;
+        iconv_t cd;
+    };
+    std::vector<Entry> entries_;
+};
+
+thread_local DescriptorCache t_descriptors;
+
+iconv_t DescriptorCache::Take(const std::string& to, const std::string& from)
+{
+    if (!t_cacheGone)
+    {
+        const iconv_t kept = t_descriptors.TakeKept(to, from);
+        if (kept != NO_DESCRIPTOR)
+            return kept;
+    }
+    ++t_descriptorsOpened;
+    return iconv_open(to.c_str(), from.c_str());
+}
+
+void DescriptorCache::Give(const std::string& to, const std::string& from, iconv_t cd)
+{
+    if (cd == NO_DESCRIPTOR)
+        return;
+    if (t_cacheGone)
+        iconv_close(cd);
+    else
+        t_descriptors.Keep(to, from, cd);
+}
+
+// A descriptor taken from the thread's cache for one scope.
+class Descriptor
+{
+public:
+    Descriptor(std::string to, std::string from)
+        : to_(std::move(to)), from_(std::move(from)), cd_(DescriptorCache::Take(to_, from_))
+    {
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { DescriptorCache::Give(to_, from_, cd_); }
+
+    bool Valid() const { return cd_ != NO_DESCRIPTOR; }
+    iconv_t Get() const { return cd_; }
+
+private:
+    std::string to_;
+    std::string from_;
+    iconv_t cd_;
+};
 
 struct NamedCodePage
 {
@@ -36,13 +146,7 @@ constexpr NamedCodePage kNamedCodePages[] = {
 
 bool IconvKnows(const std::string& name)
 {
-    iconv_t cd = iconv_open("UTF-8", name.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1))
-    {
-        return false;
-    }
-    iconv_close(cd);
-    return true;
+    return Descriptor("UTF-8", name).Valid();
 }
 
 // Measures the character at the start of some input by decoding it alone into UTF-32.
@@ -52,40 +156,28 @@ public:
     explicit CharacterProbe(const std::string& from) : from_(from) {}
     CharacterProbe(const CharacterProbe&) = delete;
     CharacterProbe& operator=(const CharacterProbe&) = delete;
-    ~CharacterProbe()
-    {
-        if (cd_ != reinterpret_cast<iconv_t>(-1))
-        {
-            iconv_close(cd_);
-        }
-    }
 
     // The bytes of the valid character at input, or 0 when it is not a valid character.
     size_t Length(const char* input, size_t size)
     {
-        if (cd_ == reinterpret_cast<iconv_t>(-1) && !opened_)
-        {
-            opened_ = true;
-            cd_ = iconv_open("UTF-32LE", from_.c_str());
-        }
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-        {
+        if (!descriptor_)
+            descriptor_.emplace("UTF-32LE", from_);
+        if (!descriptor_->Valid())
             return 0;
-        }
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        const iconv_t cd = descriptor_->Get();
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
         char32_t point = 0;
         char* in = const_cast<char*>(input);
         size_t inLeft = size;
         char* out = reinterpret_cast<char*>(&point);
         size_t outLeft = sizeof point;
-        iconv(cd_, &in, &inLeft, &out, &outLeft); // stops after one character: no room for more
+        iconv(cd, &in, &inLeft, &out, &outLeft); // stops after one character: no room for more
         return outLeft == 0 ? size - inLeft : 0;
     }
 
 private:
     std::string from_;
-    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
-    bool opened_ = false;
+    std::optional<Descriptor> descriptor_;
 };
 
 // Runs iconv over the whole input. A character the target cannot hold is replaced by one
@@ -94,11 +186,12 @@ private:
 bool RunIconv(const std::string& from, const std::string& to, std::string_view input, size_t unit,
               std::string_view replacement, std::string& output, bool& lossy)
 {
-    iconv_t cd = iconv_open(to.c_str(), from.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    const Descriptor descriptor(to, from);
+    if (!descriptor.Valid())
     {
         return false;
     }
+    const iconv_t cd = descriptor.Get();
     CharacterProbe probe(from);
     output.clear();
     char* in = const_cast<char*>(input.data());
@@ -133,7 +226,6 @@ bool RunIconv(const std::string& from, const std::string& to, std::string_view i
     size_t outLeft = chunk.size();
     iconv(cd, nullptr, nullptr, &out, &outLeft); // flush shift states
     output.append(chunk.data(), chunk.size() - outLeft);
-    iconv_close(cd);
     return true;
 }
 
@@ -223,6 +315,11 @@ Converted ConvertCodePage(unsigned fromCodePage, unsigned toCodePage, std::strin
         result.ok = false;
     }
     return result;
+}
+
+size_t CodePageDescriptorsOpened()
+{
+    return t_descriptorsOpened;
 }
 
 std::string AnsiToUtf8(std::string_view text)

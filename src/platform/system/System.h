@@ -146,6 +146,15 @@ std::string ToOsPath(std::string_view ansiPath);
 std::string FromOsPath(std::string_view osPath);
 
 // ---------------------------------------------------------------------------------------------
+// Memory
+// ---------------------------------------------------------------------------------------------
+
+// Asks for the pages of a large buffer about to be written in one go, rather than a fault per
+// page as the writing reaches them. Only whole pages inside the range are taken; a hint that
+// changes nothing a caller can see, and does nothing where the system cannot do it.
+void PrepareForWriting(void* buffer, size_t bytes);
+
+// ---------------------------------------------------------------------------------------------
 // Code pages
 // ---------------------------------------------------------------------------------------------
 
@@ -181,6 +190,10 @@ ConvertedWide MultiByteToWide(unsigned codePage, std::string_view text);
 Converted WideToMultiByte(unsigned codePage, std::u16string_view text);
 // Between two byte code pages (through UTF-16 semantics, one call to iconv).
 Converted ConvertCodePage(unsigned fromCodePage, unsigned toCodePage, std::string_view text);
+
+// How many iconv descriptors the calling thread has opened: conversions keep theirs for reuse,
+// so after the first conversion between two code pages this stays put.
+size_t CodePageDescriptorsOpened();
 
 // Shorthands: ANSI <-> UTF-8.
 std::string AnsiToUtf8(std::string_view text);
