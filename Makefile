@@ -75,6 +75,7 @@ format:
 
 # Fails, naming the files, when a tracked source drifts from the format.
 format-check:
+	@bash scripts/install-deps.sh checks
 	@clang-format --dry-run --Werror $(SOURCES)
 
 # clang-tidy (.clang-tidy) over src/ with the clang build's compile commands; fails on any finding.

@@ -66,7 +66,9 @@ bool DataLoader::Reload()
 void DataLoader::CheckAcross() const
 {
     for (const Entry& entry : entries_)
+    {
         entry.loader->CheckAcross(*this);
+    }
 }
 
 std::vector<Loader*> DataLoader::Loaders() const

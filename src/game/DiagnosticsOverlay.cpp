@@ -35,11 +35,15 @@ std::string Milliseconds(double ms)
 void AddCheckLines(std::vector<DiagnosticsOverlay::Line>& lines, const LiveReload::CheckResult& check)
 {
     if (!check.ran)
+    {
         return;
+    }
     const uint32_t color = check.clean ? DiagnosticsOverlay::TEXT_COLOR : DiagnosticsOverlay::ALERT_COLOR;
     lines.push_back({Platform::Utf8ToAnsi(check.summary), color});
     if (!check.firstProblem.empty())
+    {
         lines.push_back({Platform::Utf8ToAnsi(check.firstProblem), color});
+    }
 }
 
 } // namespace

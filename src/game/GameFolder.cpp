@@ -25,10 +25,14 @@ GameFolder FindGameFolder(const std::string& executableFolder)
 {
     const std::filesystem::path own(executableFolder);
     if (HoldsTables(own))
+    {
         return {executableFolder, false};
+    }
     const std::filesystem::path shared = (own / ".." / "share" / kInstalledFolder).lexically_normal();
     if (HoldsTables(shared))
+    {
         return {shared.string(), true};
+    }
     return {executableFolder, false};
 }
 

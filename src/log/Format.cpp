@@ -52,17 +52,23 @@ std::string ClampedNumber(std::string_view digits)
 {
     const auto nonZero = digits.find_first_not_of('0');
     if (nonZero == std::string_view::npos)
+    {
         return std::string(digits);
+    }
     digits.remove_prefix(nonZero);
     if (digits.size() > 4 || std::stol(std::string(digits)) > kMaxFieldValue)
+    {
         return std::to_string(kMaxFieldValue);
+    }
     return std::string(digits);
 }
 
 std::optional<ConversionParts> SplitConversion(const std::string& conversion)
 {
     if (conversion.size() < 2 || conversion.front() != '%')
+    {
         return std::nullopt;
+    }
     ConversionParts parts;
     parts.letter = conversion.back();
     const std::string_view middle = std::string_view(conversion).substr(1, conversion.size() - 2);
@@ -100,7 +106,9 @@ std::string WideToAnsi(std::u16string_view text)
 std::u16string CodePointToUtf16(uint32_t code)
 {
     if (code <= 0xFFFF)
+    {
         return std::u16string(1, static_cast<char16_t>(code));
+    }
     code -= 0x10000;
     return {static_cast<char16_t>(0xD800 + ((code >> 10) & 0x3FF)),
             static_cast<char16_t>(0xDC00 + (code & 0x3FF))};
@@ -116,19 +124,25 @@ std::optional<std::string> PrintInteger(const ConversionParts& parts, int32_t ma
     if (mask == kInteger64Kinds)
     {
         if (!IsOneOf(parts.size, {"ll", "I64"}))
+        {
             return std::nullopt;
+        }
         return PrintToBuffer(HostSpec(parts, "ll", parts.letter).c_str(), arg.AsInt64());
     }
     // Without a 64-bit prefix a conversion is 32-bit, as "l" is on the platform the formats come from.
     if (!IsOneOf(parts.size, {"", "l", "I32"}))
+    {
         return std::nullopt;
+    }
     return PrintToBuffer(HostSpec(parts, "", parts.letter).c_str(), arg.AsInt());
 }
 
 std::optional<std::string> PrintText(const ConversionParts& parts, const FormatArg& arg)
 {
     if (!IsOneOf(parts.size, {"", "h", "l", "w"}))
+    {
         return std::nullopt;
+    }
     const std::string hostConversion = HostSpec(parts, "", arg.Kind() == FormatArg::KIND_CHAR ? 'c' : 's');
     switch (arg.Kind())
     {
@@ -140,7 +154,9 @@ std::optional<std::string> PrintText(const ConversionParts& parts, const FormatA
     {
         const auto* wide = static_cast<const char16_t*>(arg.AsPointer());
         if (wide == nullptr)
+        {
             return PrintToBuffer(hostConversion.c_str(), static_cast<const char*>(nullptr));
+        }
         return PrintToBuffer(hostConversion.c_str(), WideToAnsi(wide).c_str());
     }
     default:
@@ -154,7 +170,9 @@ std::optional<std::string> PrintAccepted(const std::string& conversion, int32_t 
 {
     const auto parts = SplitConversion(conversion);
     if (!parts)
+    {
         return std::nullopt;
+    }
     switch (parts->letter)
     {
     case 'd':
@@ -172,7 +190,9 @@ std::optional<std::string> PrintAccepted(const std::string& conversion, int32_t 
     case 'g':
     case 'f':
         if (!IsOneOf(parts->size, {"", "l", "L"}))
+        {
             return std::nullopt;
+        }
         return PrintToBuffer(HostSpec(*parts, "", parts->letter).c_str(), arg.AsDouble());
     case 'c':
     case 'C':
@@ -181,7 +201,9 @@ std::optional<std::string> PrintAccepted(const std::string& conversion, int32_t 
         return PrintText(*parts, arg);
     case 'p':
         if (!parts->size.empty())
+        {
             return std::nullopt;
+        }
         return PrintToBuffer(HostSpec(*parts, "", 'p').c_str(), arg.AsPointer());
     default:
         return std::nullopt;
@@ -191,21 +213,27 @@ std::optional<std::string> PrintAccepted(const std::string& conversion, int32_t 
 int32_t CharacterKinds(const std::string& conversion, char prev)
 {
     if (prev == 'h' || prev == 'l')
+    {
         return FormatArg::KIND_CHAR;
+    }
     return conversion.back() == 'c' ? FormatArg::KIND_CHAR : FormatArg::KIND_WCHAR;
 }
 
 int32_t StringKinds(const std::string& conversion, char prev)
 {
     if (prev == 'h' || prev == 'l')
+    {
         return FormatArg::KIND_STRING;
+    }
     return conversion.back() == 's' ? FormatArg::KIND_STRING : FormatArg::KIND_WSTRING;
 }
 
 std::string FormatList(const char* format, const std::vector<const FormatArg*>& args)
 {
     if (format == nullptr)
+    {
         return {};
+    }
     std::string out;
     size_t next = 0;
     const char* rest = format;
@@ -216,8 +244,10 @@ std::string FormatList(const char* format, const std::vector<const FormatArg*>& 
         {
             out += rest;
             if (next < args.size() && !args[next]->IsEmpty())
+            {
                 LogError("Number of given arguments is greater than required number by format \"%s\"",
                          format);
+            }
             return out;
         }
         out.append(rest, percent);
@@ -249,7 +279,9 @@ std::string FormatList(const char* format, const std::vector<const FormatArg*>& 
 int32_t AcceptedKinds(const std::string& conversion)
 {
     if (conversion.empty())
+    {
         return -1;
+    }
     const char last = conversion.back();
     const char prev = conversion.size() >= 2 ? conversion[conversion.size() - 2] : '\0';
     switch (last)
@@ -271,7 +303,9 @@ int32_t AcceptedKinds(const std::string& conversion)
     case 'X':
     {
         if (prev == 'h')
+        {
             return -1;
+        }
         const std::string_view size = std::string_view(conversion).substr(0, conversion.size() - 1);
         return EndsWith(size, "I64") || EndsWith(size, "ll") ? kInteger64Kinds : kIntegerKinds;
     }
@@ -295,7 +329,9 @@ std::string FormatOne(const std::string& conversion, const FormatArg& arg)
     const int32_t mask = AcceptedKinds(conversion);
     std::optional<std::string> text;
     if (mask != -1 && !arg.IsEmpty() && (arg.Kind() & mask) == arg.Kind())
+    {
         text = PrintAccepted(conversion, mask, arg);
+    }
     if (!text)
     {
         LogError("Cannot format given argument using \"%s\"", conversion.c_str());

@@ -36,8 +36,12 @@ public:
     FormatArg(unsigned long value) : FormatArg(static_cast<unsigned long long>(value)) {}
     FormatArg(long long value) : kind_(KIND_INT64) { value_.i64 = value; }
     FormatArg(unsigned long long value) : kind_(KIND_UINT64) { value_.u64 = value; }
+    // A char keeps its sign, as printf's own promotion keeps it.
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse)
     FormatArg(char value) : kind_(KIND_CHAR) { value_.i32 = value; }
     FormatArg(char16_t value) : kind_(KIND_WCHAR) { value_.u32 = value; }
+    // A wide character is a code point: its bits as they are.
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse)
     FormatArg(wchar_t value) : kind_(KIND_WCHAR) { value_.u32 = static_cast<uint32_t>(value); }
     FormatArg(double value) : kind_(KIND_DOUBLE) { value_.d = value; }
     FormatArg(const char* value) : kind_(KIND_STRING) { value_.p = value; }

@@ -68,8 +68,8 @@ bool CoversItsCellExactly(const Frame2D& picture, const Polygon2D& polygon, cons
 bool TileMapCache::Key::operator==(const Key& other) const
 {
     return epoch == other.epoch && textureSerial == other.textureSerial &&
-           textureVersion == other.textureVersion && std::memcmp(&cut, &other.cut, sizeof cut) == 0 &&
-           color == other.color && grid.stepX == other.grid.stepX && grid.stepY == other.grid.stepY &&
+           textureVersion == other.textureVersion && cut == other.cut && color == other.color &&
+           grid.stepX == other.grid.stepX && grid.stepY == other.grid.stepY &&
            grid.columns == other.grid.columns && grid.rows == other.grid.rows;
 }
 

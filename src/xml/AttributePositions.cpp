@@ -28,8 +28,10 @@ void AttributePositions::PrepareAhead()
     constexpr size_t STRETCH = (1u << 20) / sizeof(AttributePosition);
     const size_t end = std::min(positions_.capacity(), positions_.size() + STRETCH);
     if (end > prepared_)
+    {
         Platform::PrepareForWriting(positions_.data() + prepared_,
                                     (end - prepared_) * sizeof(AttributePosition));
+    }
     prepared_ = std::max(prepared_, end);
 }
 
@@ -39,11 +41,15 @@ void AttributePositions::Assign(uint32_t record, size_t mark, bool recorded)
 {
     const uint32_t first = static_cast<uint32_t>(recorded ? mark : positions_.size());
     while (firstOf_.size() <= record)
+    {
         firstOf_.push_back(first | NOT_RECORDED);
+    }
     firstOf_[record] = recorded ? first : first | NOT_RECORDED;
     firstOf_.push_back(static_cast<uint32_t>(positions_.size()) | NOT_RECORDED);
     if (positions_.size() + PREPARE_MARGIN > prepared_)
+    {
         PrepareAhead();
+    }
 }
 
 } // namespace Tarn

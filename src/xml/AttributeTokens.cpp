@@ -32,7 +32,9 @@ constexpr std::array<uint8_t, 256> TOKEN_BYTES = []
 {
     std::array<uint8_t, 256> kinds{};
     for (const unsigned char c : {' ', '\t', '\n', '\r'})
+    {
         kinds[c] = WHITESPACE;
+    }
     kinds['='] = EQUALS;
     kinds['"'] = kinds['\''] = QUOTE;
     kinds['/'] = kinds['?'] = CLOSING;
@@ -72,11 +74,15 @@ bool AttributeTokens::NextAttribute(size_t& i, AttributeSpan& span, std::string_
         const bool closingMark =
             nameEnd == end_ && nameEnd - nameBegin == 1 && (tag_[nameBegin] == '/' || tag_[nameBegin] == '?');
         if (!closingMark)
+        {
             span.lastTokenEnd = nameEnd;
+        }
         i = nameEnd;
         const size_t equals = SkipWhitespace(nameEnd);
         if (equals >= end_ || tag_[equals] != '=')
+        {
             continue;
+        }
         span.tokenBegin = SkipWhitespace(equals + 1);
         if (span.tokenBegin < end_ && IsQuote(tag_[span.tokenBegin]))
         {
@@ -114,7 +120,9 @@ std::string_view AttributeTokens::Value(std::string_view name, bool ignoreCase) 
 size_t AttributeTokens::SkipWhitespace(size_t i) const
 {
     while (i < end_ && TokenByteOf(tag_[i]) == WHITESPACE)
+    {
         ++i;
+    }
     return i;
 }
 
@@ -127,8 +135,12 @@ size_t AttributeTokens::QuotedEnd(size_t open) const
     const char* text = tag_.data();
     const char quote = text[open];
     for (size_t i = open + 1; i < end_; i = lead_.Next(text, i))
+    {
         if (text[i] == quote)
+        {
             return i + 1;
+        }
+    }
     return end_;
 }
 
@@ -138,11 +150,15 @@ size_t AttributeTokens::UnquotedEnd(size_t i) const
 {
     const char* text = tag_.data();
     while (i < end_ && TokenByteOf(text[i]) != WHITESPACE)
+    {
         i = lead_.Next(text, i);
+    }
     i = std::min(i, end_);
     const bool closedTag = end_ < tag_.size() && end_ >= 2 && i == end_;
     if (closedTag && text[end_ - 1] == '/' && (TokenByteOf(text[end_ - 2]) & (WHITESPACE | QUOTE)))
+    {
         return end_ - 1;
+    }
     return i;
 }
 
@@ -155,9 +171,13 @@ size_t AttributeTokens::NameTokenEnd(size_t i) const
     {
         const uint8_t kind = TokenByteOf(text[i]);
         if (kind & (WHITESPACE | EQUALS | QUOTE))
+        {
             break;
+        }
         if (kind == CLOSING && i + 1 == end_ && i > begin)
+        {
             break;
+        }
         i = lead_.Next(text, i);
     }
     return std::min(i, end_);

@@ -13,9 +13,13 @@ bool ElementIndex::Reserve(uint64_t count)
 {
     constexpr uint64_t MAX_RECORDS = 0xFFFFFFFFull;
     if (count <= capacity_)
+    {
         return true;
+    }
     if (count > MAX_RECORDS)
+    {
         return false;
+    }
 
     // A partial last segment is replaced by a larger one; later segments are whole except the last.
     const uint32_t partial = capacity_ % SEGMENT_SIZE;
@@ -41,7 +45,9 @@ bool ElementIndex::Reserve(uint64_t count)
 bool ElementIndex::Grow(uint32_t index)
 {
     if (index >= capacity_ && !Reserve(std::max<uint64_t>(uint64_t{index} + 1, uint64_t{capacity_} * 3 / 2)))
+    {
         return false;
+    }
     // A stretch ahead, inside the segment of index.
     constexpr uint32_t STRETCH = 32768;
     const uint32_t segmentEnd =

@@ -59,7 +59,9 @@ public:
     bool EnsureFits(uint32_t index)
     {
         if (index < prepared_)
+        {
             return true;
+        }
         return Grow(index);
     }
     void Clear();

@@ -30,16 +30,26 @@ uint32_t ElementPass::Run(uint32_t parent)
     {
         const int kind = scanner.Next();
         if (kind == NODE_END_OF_TEXT)
+        {
             break;
+        }
         if (kind == NODE_ELEMENT)
+        {
             StartTag(scanner);
+        }
         else if (kind == NODE_END_TAG)
+        {
             EndTag(scanner.Offset(), scanner.Length());
+        }
         else if (kind == NODE_SYNTAX_ERROR)
+        {
             MarkError();
+        }
     }
     if (!stack_.empty())
+    {
         Unend(0, static_cast<uint32_t>(text_.size()));
+    }
     return first_;
 }
 
@@ -49,19 +59,27 @@ void ElementPass::StartTag(const NodeScanner& scanner)
     const uint32_t length = scanner.Length();
     const bool recorded = scanner.AttributesRecorded();
     if (length > MAX_START_TAG_LENGTH)
+    {
         return TagTooLong(offset);
+    }
     const uint32_t record = static_cast<uint32_t>(nextFree_);
     if (!index_.EnsureFits(record))
     {
         if (recorded)
+        {
             attributes_->DropFrom(scanner.FirstAttribute());
+        }
         return MarkError();
     }
     ++nextFree_;
     if (attributes_ != nullptr)
+    {
         attributes_->Assign(record, scanner.FirstAttribute(), recorded);
+    }
     if (first_ == 0)
+    {
         first_ = record;
+    }
 
     const uint32_t parent = Innermost();
     ElementRecord& r = index_[record];
@@ -80,14 +98,18 @@ void ElementPass::StartTag(const NodeScanner& scanner)
             recorded ? scanner.NameEnd() : static_cast<uint32_t>(TagNameEnd(text_, offset + 1, lead_));
         stack_.push_back({offset + 1, nameEnd - (offset + 1), record});
         if (countingNames_)
+        {
             ++openCounts_[OpenName(stack_.size() - 1)];
+        }
     }
 }
 
 void ElementPass::EndTag(uint32_t offset, uint32_t length)
 {
     if (length > MAX_END_TAG_LENGTH)
+    {
         return TagTooLong(offset);
+    }
     const uint32_t nameStart = offset + 2;
     const std::string_view name = text_.substr(nameStart, TagNameEnd(text_, nameStart, lead_) - nameStart);
     const size_t k = FindOpen(name);
@@ -98,7 +120,9 @@ void ElementPass::EndTag(uint32_t offset, uint32_t length)
         return;
     }
     if (k + 1 < stack_.size())
+    {
         Unend(k + 1, offset + 1);
+    }
     Close(stack_[k].record, offset, length);
     PopTo(k);
 }
@@ -108,17 +132,29 @@ void ElementPass::EndTag(uint32_t offset, uint32_t length)
 size_t ElementPass::FindOpen(std::string_view name)
 {
     if (stack_.empty())
+    {
         return NOT_OPEN;
+    }
     if (SameName(OpenName(stack_.size() - 1), name, ignoreCase_))
+    {
         return stack_.size() - 1;
+    }
     if (!countingNames_)
+    {
         StartCountingNames();
+    }
     const auto count = openCounts_.find(name);
     if (count == openCounts_.end() || count->second == 0)
+    {
         return NOT_OPEN;
+    }
     for (size_t k = stack_.size() - 1; k-- > 0;)
+    {
         if (SameName(OpenName(k), name, ignoreCase_))
+        {
             return k;
+        }
+    }
     return NOT_OPEN;
 }
 
@@ -126,14 +162,20 @@ void ElementPass::StartCountingNames()
 {
     countingNames_ = true;
     for (size_t k = 0; k < stack_.size(); ++k)
+    {
         ++openCounts_[OpenName(k)];
+    }
 }
 
 void ElementPass::PopTo(size_t depth)
 {
     if (countingNames_)
+    {
         for (size_t k = depth; k < stack_.size(); ++k)
+        {
             --openCounts_.find(OpenName(k))->second;
+        }
+    }
     stack_.resize(depth);
 }
 
@@ -148,7 +190,9 @@ size_t ElementPass::NameHash::operator()(std::string_view name) const
         unsigned char byte = static_cast<unsigned char>(c);
         fold = fold && byte < 0x80;
         if (fold && byte >= 'A' && byte <= 'Z')
+        {
             byte = static_cast<unsigned char>(byte - 'A' + 'a');
+        }
         hash = (hash ^ byte) * 1099511628211ull;
     }
     return static_cast<size_t>(hash);
@@ -200,7 +244,9 @@ void ElementPass::Unend(size_t firstUnended, uint32_t expectedAt)
                          {"offset2", int64_t{expectedAt}}});
     }
     if (errorMark)
+    {
         index_[parent].levelAndFlags |= ELEMENT_HAS_ERROR;
+    }
 
     uint32_t tail = stack_[firstUnended].record;
     for (size_t j = firstUnended; j < stack_.size(); ++j)
@@ -208,7 +254,9 @@ void ElementPass::Unend(size_t firstUnended, uint32_t expectedAt)
         const uint32_t unended = stack_[j].record;
         const uint32_t firstChild = index_[unended].firstChild;
         if (firstChild == 0)
+        {
             continue;
+        }
         index_[unended].firstChild = 0;
         index_[unended].next = firstChild;
         index_[firstChild].prev = unended;

@@ -118,8 +118,12 @@ std::string LowerAscii(std::string_view text)
 {
     std::string lower(text);
     for (char& c : lower)
+    {
         if (c >= 'A' && c <= 'Z')
+        {
             c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
     return lower;
 }
 
@@ -145,8 +149,12 @@ std::string CharsetOfContent(std::string_view content)
         }
         size_t end = i + 1;
         if (content[i] != '=')
+        {
             while (end < content.size() && !isSeparator(content[end]) && content[end] != '=')
+            {
                 ++end;
+            }
+        }
         const std::string_view token = content.substr(i, end - i);
         i = end;
         // A sliding window of the last three tokens: charset = value.
@@ -158,7 +166,9 @@ std::string CharsetOfContent(std::string_view content)
         }
         tokens[count++] = token;
         if (count == 3 && EqualsIgnoreCase(tokens[0], "charset") && tokens[1] == "=")
+        {
             return std::string(tokens[2]);
+        }
     }
     return {};
 }
@@ -168,17 +178,25 @@ std::string CharsetOfContent(std::string_view content)
 int EncodingToCodePage(std::string_view encoding)
 {
     if (encoding.empty())
+    {
         return CODEPAGE_ANSI;
+    }
     if (encoding.substr(0, 6) == "UTF-32")
+    {
         return CODEPAGE_UTF32;
+    }
     if (encoding.size() >= MAX_ENCODING_NAME)
+    {
         return -1;
+    }
     const std::string lower = LowerAscii(encoding);
     const auto found =
         std::lower_bound(std::begin(ENCODING_TABLE), std::end(ENCODING_TABLE), lower,
                          [](const EncodingEntry& e, const std::string& name) { return e.name < name; });
     if (found == std::end(ENCODING_TABLE) || found->name != lower)
+    {
         return -1;
+    }
     return found->codePage;
 }
 
@@ -187,9 +205,13 @@ bool EncodingsDiffer(std::string_view a, std::string_view b)
     int first = EncodingToCodePage(a);
     int second = EncodingToCodePage(b);
     if (first == -1 || second == -1)
+    {
         return false;
+    }
     if (first != 0 && second != 0)
+    {
         return first != second;
+    }
     const int ansi = static_cast<int>(Platform::GetAnsiCodePage());
     first = first == 0 ? ansi : first;
     second = second == 0 ? ansi : second;
@@ -212,7 +234,9 @@ Utf8Detection DetectUtf8(const char* bytes, size_t length)
         // A continuation byte cannot start a sequence, and 11111xxx starts none.
         const size_t trail = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
         if (trail == 0)
+        {
             return result;
+        }
         for (size_t k = 1; k <= trail; ++k)
         {
             if (i + k >= length || p[i + k] == 0)
@@ -221,7 +245,9 @@ Utf8Detection DetectUtf8(const char* bytes, size_t length)
                 return result;
             }
             if ((p[i + k] & 0xC0) != 0x80)
+            {
                 return result;
+            }
         }
         i += trail + 1;
     }
@@ -247,15 +273,23 @@ std::string FindDeclaredEncoding(std::string_view text)
         const size_t nameStart = kind == NODE_END_TAG || kind == NODE_PROCESSING_INSTRUCTION ? 2 : 1;
         const std::string_view name = node.substr(nameStart, TagNameEnd(node, nameStart, lead) - nameStart);
         if (kind == NODE_PROCESSING_INSTRUCTION && EqualsIgnoreCase(name, "xml"))
+        {
             return attributeOf(node, 2, "encoding");
+        }
         if (kind == NODE_END_TAG && EqualsIgnoreCase(name, "head"))
+        {
             break;
+        }
         if (kind != NODE_ELEMENT)
+        {
             continue;
+        }
         if (!inHtml)
         {
             if (!EqualsIgnoreCase(name, "html"))
+            {
                 break;
+            }
             inHtml = true;
             continue;
         }
@@ -264,7 +298,9 @@ std::string FindDeclaredEncoding(std::string_view text)
         {
             const std::string content = attributeOf(node, 1, "content");
             if (!content.empty())
+            {
                 return CharsetOfContent(content);
+            }
         }
     }
     return {};

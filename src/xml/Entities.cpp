@@ -85,8 +85,12 @@ std::string LowerAscii(std::string_view text)
 {
     std::string lower(text);
     for (char& c : lower)
+    {
         if (c >= 'A' && c <= 'Z')
+        {
             c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
     return lower;
 }
 
@@ -133,14 +137,22 @@ uint32_t ParseCharacterNumber(std::string_view name)
         const unsigned char c = static_cast<unsigned char>(name[i]);
         uint32_t digit;
         if (IsDigit(c))
+        {
             digit = c - '0';
+        }
         else if (hex && c >= 'a' && c <= 'f')
+        {
             digit = c - 'a' + 10;
+        }
         else
+        {
             break;
+        }
         value = value * (hex ? 16 : 10) + digit;
         if (value > 0x10FFFF)
+        {
             return 0;
+        }
     }
     return static_cast<uint32_t>(value);
 }
@@ -149,15 +161,21 @@ uint32_t ParseCharacterNumber(std::string_view name)
 std::string CodePointToAnsi(uint32_t codePoint)
 {
     if (codePoint < 0x80)
+    {
         return std::string(1, static_cast<char>(codePoint));
+    }
     if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+    {
         return {};
+    }
 
     // Conversions go through iconv; the same few references recur in a document.
     thread_local std::unordered_map<uint64_t, std::string> cache;
     const uint64_t key = (uint64_t{Platform::GetAnsiCodePage()} << 32) | codePoint;
     if (auto found = cache.find(key); found != cache.end())
+    {
         return found->second;
+    }
 
     std::u16string wide;
     if (codePoint >= 0x10000)
@@ -173,7 +191,9 @@ std::string CodePointToAnsi(uint32_t codePoint)
     Platform::Converted converted = Platform::WideToMultiByte(Platform::GetAnsiCodePage(), wide);
     std::string result = converted.ok && !converted.lossy ? std::move(converted.text) : std::string();
     if (cache.size() > 4096)
+    {
         cache.clear();
+    }
     cache.emplace(key, result);
     return result;
 }
@@ -187,26 +207,40 @@ size_t DecodeReference(const char* text, size_t available, std::string& out)
     for (;; ++i)
     {
         if (i >= available)
+        {
             return 0;
+        }
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == ';')
+        {
             break;
+        }
         if (c >= 0x80 || length == MAX_REFERENCE_NAME)
+        {
             return 0;
+        }
         name[length++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
 
     const std::string_view lowered(name, length);
     uint32_t codePoint = 0;
     if (!lowered.empty() && lowered[0] == '#')
+    {
         codePoint = ParseCharacterNumber(lowered);
+    }
     else
+    {
         codePoint = LookupEntity(std::string_view(text + 1, length));
+    }
     if (codePoint == 0)
+    {
         return 0;
+    }
     const std::string converted = CodePointToAnsi(codePoint);
     if (converted.empty())
+    {
         return 0;
+    }
     out += converted;
     return i + 1;
 }
@@ -226,7 +260,9 @@ public:
     void Whitespace(char c)
     {
         if (!seenOther_)
+        {
             return;
+        }
         if (!inRun_)
         {
             runStart_ = out_.size();
@@ -248,7 +284,9 @@ public:
     void Finish()
     {
         if (active_ && inRun_)
+        {
             out_.resize(runStart_);
+        }
     }
 
 private:
@@ -268,7 +306,9 @@ bool StartsReference(std::string_view text, size_t at)
     { return IsAsciiLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == ':' || c == '_' || c >= 0x80; };
     size_t i = at + 1;
     if (i >= text.size() || !nameStart(static_cast<unsigned char>(text[i])))
+    {
         return false;
+    }
     for (++i; i < text.size() && nameChar(static_cast<unsigned char>(text[i])); ++i)
     {
     }
@@ -280,7 +320,9 @@ bool HoldsAmpersand(std::string_view text)
     // Attribute values are mostly a few bytes long: a plain loop is quicker for them than memchr.
     constexpr size_t SHORT_TEXT = 16;
     if (text.size() >= SHORT_TEXT)
+    {
         return text.find('&') != std::string_view::npos;
+    }
     return std::find(text.begin(), text.end(), '&') != text.end();
 }
 
@@ -297,13 +339,21 @@ uint32_t LookupEntity(std::string_view name)
     const auto& index = EntityIndex();
     const auto found = index.find(LowerAscii(name));
     if (found == index.end())
+    {
         return 0;
+    }
     const EntityCandidates& candidates = found->second;
     if (candidates[1] == nullptr)
+    {
         return candidates[0]->codePoint;
+    }
     for (const EntityEntry* entry : candidates)
+    {
         if (name == entry->name)
+        {
             return entry->codePoint;
+        }
+    }
     // Neither spelling matches exactly: the one written with capitals (capitals sort first).
     return std::strcmp(candidates[0]->name, candidates[1]->name) < 0 ? candidates[0]->codePoint
                                                                      : candidates[1]->codePoint;
@@ -313,15 +363,19 @@ std::string DecodeEntities(uint32_t flags, const char* text, int64_t length)
 {
     std::string out;
     if (text != nullptr)
+    {
         DecodeEntitiesInto(
             out, flags, std::string_view(text, length < 0 ? std::strlen(text) : static_cast<size_t>(length)));
+    }
     return out;
 }
 
 std::string_view DecodeEntitiesView(std::string& scratch, uint32_t flags, std::string_view text)
 {
     if (!NeedsDecoding(flags, text))
+    {
         return text;
+    }
     DecodeEntitiesInto(scratch, flags, text);
     return scratch;
 }

@@ -28,12 +28,18 @@ bool LoadFile(std::string& text, uint32_t* flags, std::string* result, const std
         file.Close();
         report += file.Result();
         if (flags)
+        {
             *flags = file.Flags() & ~FILE_MODE_BITS;
+        }
     }
     if (!read)
+    {
         text.clear();
+    }
     if (result)
+    {
         *result = report;
+    }
     return read;
 }
 
@@ -51,10 +57,14 @@ bool SaveFile(uint32_t* flags, const std::string& text, const std::string& path,
         written = file.WriteText(text);
         written = file.Close() && written;
         if (flags)
+        {
             *flags = file.Flags() & ~FILE_MODE_BITS;
+        }
     }
     if (result)
+    {
         *result = file.Result();
+    }
     return written;
 }
 

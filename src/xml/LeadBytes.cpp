@@ -43,7 +43,9 @@ LeadBytes::LeadBytes(unsigned codePage) : minTrailByte_(MinTrailByteOf(codePage)
     }
     tagStep_ = step_;
     for (const unsigned char c : {'>', '=', '"', '\'', ' ', '\t', '\n', '\r'})
+    {
         tagStep_[c] = 0;
+    }
 }
 
 const LeadBytes& LeadBytes::ForCodePage(unsigned codePage)
@@ -51,14 +53,18 @@ const LeadBytes& LeadBytes::ForCodePage(unsigned codePage)
     thread_local unsigned lastCodePage = ~0u;
     thread_local const LeadBytes* last = nullptr;
     if (last != nullptr && lastCodePage == codePage)
+    {
         return *last;
+    }
 
     static std::mutex mutex;
     static std::map<unsigned, std::unique_ptr<LeadBytes>> tables;
     std::lock_guard<std::mutex> lock(mutex);
     auto& table = tables[codePage];
     if (!table)
+    {
         table = std::make_unique<LeadBytes>(codePage);
+    }
     lastCodePage = codePage;
     last = table.get();
     return *last;

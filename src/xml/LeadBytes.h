@@ -27,7 +27,9 @@ public:
     {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (TARN_LIKELY(c < 0x80))
+        {
             return i + 1;
+        }
         return i + step_[c];
     }
     // The step inside a start tag: 0 for the characters that change the tag scan's state

@@ -25,8 +25,10 @@ constexpr std::array<bool, 256> PLAIN_NAME_BYTES = []
 {
     std::array<bool, 256> plain{};
     for (unsigned c = 0; c < 128; ++c)
+    {
         plain[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
                    c == ':' || c == '.' || c == '-';
+    }
     return plain;
 }();
 
@@ -47,11 +49,17 @@ int NodeScanner::Next()
     emptyElement_ = false;
     start_ = end_ = next_;
     if (next_ >= text_.size())
+    {
         return NODE_END_OF_TEXT;
+    }
     if (text_[next_] != '<')
+    {
         return ScanText(next_);
+    }
     if (next_ + 1 >= text_.size())
+    {
         return Unterminated("tag");
+    }
     const unsigned char c = static_cast<unsigned char>(text_[next_ + 1]);
     switch (c)
     {
@@ -63,7 +71,9 @@ int NodeScanner::Next()
         return ScanInstruction(next_);
     default:
         if (IsNameStart(c))
+        {
             return ScanStartTag(next_);
+        }
         return SyntaxError(ResultCode::FirstTagSyntax, next_ + 1);
     }
 }
@@ -77,21 +87,33 @@ size_t NodeScanner::FindChar(size_t from, unsigned char target) const
     {
         const void* hit = std::memchr(base + from, target, size - from);
         if (hit == nullptr)
+        {
             return std::string_view::npos;
+        }
         const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
         if (!lead_.HasLeadBytes())
+        {
             return at;
+        }
         if (target >= minTrail)
+        {
             return StepToChar(from, target);
+        }
         // A byte below the lowest trail byte always ends a character, so the walk that decides
         // whether the hit is a character of its own starts after the last such byte.
         size_t i = at;
         while (i > from && static_cast<unsigned char>(base[i - 1]) >= minTrail)
+        {
             --i;
+        }
         while (i < at)
+        {
             i = lead_.Next(base, i);
+        }
         if (i == at)
+        {
             return at;
+        }
         from = at + 1; // the hit was taken as the second byte of a (malformed) pair
     }
     return std::string_view::npos;
@@ -101,8 +123,12 @@ size_t NodeScanner::StepToChar(size_t from, unsigned char target) const
 {
     const char* s = text_.data();
     for (size_t i = from; i < text_.size(); i = lead_.Next(s, i))
+    {
         if (static_cast<unsigned char>(s[i]) == target)
+        {
             return i;
+        }
+    }
     return std::string_view::npos;
 }
 
@@ -113,7 +139,9 @@ size_t NodeScanner::FindClosing(size_t from, unsigned char mark, int count) cons
     {
         const unsigned char c = static_cast<unsigned char>(text_[i]);
         if (c == '>' && marks >= count)
+        {
             return i;
+        }
         marks = c == mark ? marks + 1 : 0;
         i = lead_.Next(text_.data(), i);
     }
@@ -129,7 +157,9 @@ int NodeScanner::Finish(int kind, size_t end)
 int NodeScanner::SyntaxError(ResultCode code, size_t at)
 {
     if (report_)
+    {
         AddResultRecord(*report_, code, {{"offset", static_cast<int64_t>(at)}});
+    }
     size_t i = at;
     while (i < text_.size())
     {
@@ -140,7 +170,9 @@ int NodeScanner::SyntaxError(ResultCode code, size_t at)
             break;
         }
         if (c == '<' && i > start_)
+        {
             break;
+        }
         i += lead_.Step(c);
     }
     return Finish(NODE_SYNTAX_ERROR, i);
@@ -149,8 +181,10 @@ int NodeScanner::SyntaxError(ResultCode code, size_t at)
 int NodeScanner::Unterminated(const char* type)
 {
     if (report_)
+    {
         AddResultRecord(*report_, ResultCode::UnterminatedTagSyntax,
                         {{"type", type}, {"offset", static_cast<int64_t>(start_)}});
+    }
     return Finish(NODE_SYNTAX_ERROR, text_.size());
 }
 
@@ -158,7 +192,9 @@ int NodeScanner::ScanText(size_t from)
 {
     size_t i = from;
     while (i < text_.size() && IsXmlWhitespace(static_cast<unsigned char>(text_[i])))
+    {
         ++i;
+    }
     if (i < text_.size() && text_[i] != '<')
     {
         const size_t end = FindChar(i, '<');
@@ -171,7 +207,9 @@ int NodeScanner::ScanStartTag(size_t from)
 {
     attributesRecorded_ = false;
     if (positions_ != nullptr && ScanPlainStartTag(from))
+    {
         return NODE_ELEMENT;
+    }
     const char* s = text_.data();
     const size_t size = text_.size();
     bool inUnquotedValue = false;
@@ -180,9 +218,13 @@ int NodeScanner::ScanStartTag(size_t from)
     {
         // Names and unquoted values.
         while (i < size && lead_.TagStep(static_cast<unsigned char>(s[i])) != 0)
+        {
             i = lead_.Next(s, i);
+        }
         if (i >= size)
+        {
             return Unterminated("start_tag");
+        }
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c == '>')
         {
@@ -197,13 +239,17 @@ int NodeScanner::ScanStartTag(size_t from)
         {
             ++i;
             while (i < size && IsXmlWhitespace(static_cast<unsigned char>(s[i])))
+            {
                 ++i;
+            }
             if (i < size && (s[i] == '"' || s[i] == '\''))
             {
                 // A ">" inside a quoted value does not end the tag. Values are short: step.
                 const size_t close = StepToChar(i + 1, static_cast<unsigned char>(s[i]));
                 if (close == std::string_view::npos)
+                {
                     return Unterminated("start_tag");
+                }
                 i = close + 1;
                 continue;
             }
@@ -211,7 +257,9 @@ int NodeScanner::ScanStartTag(size_t from)
             continue;
         }
         if (IsXmlWhitespace(c))
+        {
             inUnquotedValue = false;
+        }
         ++i;
     }
 }
@@ -237,7 +285,9 @@ bool NodeScanner::ScanPlainStartTag(size_t from)
         const size_t gap = i;
         i = SkipWhitespace(i);
         if (i >= size || i - from >= MAX_LENGTH)
+        {
             return notPlain();
+        }
         const char c = s[i];
         if (c == '>' || (c == '/' && i + 1 < size && s[i + 1] == '>'))
         {
@@ -250,18 +300,26 @@ bool NodeScanner::ScanPlainStartTag(size_t from)
         const size_t nameEnd = PlainNameEnd(i);
         i = SkipWhitespace(nameEnd);
         if (nameBegin == gap || nameEnd == nameBegin || i >= size || s[i] != '=')
+        {
             return notPlain();
+        }
         i = SkipWhitespace(i + 1);
         if (i >= size || (s[i] != '"' && s[i] != '\''))
+        {
             return notPlain();
+        }
         // Values are short: a step per character beats a search that must then find where the
         // characters before its hit begin.
         const char quote = s[i];
         size_t close = i + 1;
         while (close < size && s[close] != quote)
+        {
             close = lead_.Next(s, close);
+        }
         if (close >= size || close - from >= MAX_LENGTH)
+        {
             return notPlain();
+        }
         positions_->Add({TagOffset(nameBegin, from), TagOffset(nameEnd, nameBegin), TagOffset(i + 1, from),
                          TagOffset(close, i + 1)});
         i = close + 1;
@@ -271,14 +329,18 @@ bool NodeScanner::ScanPlainStartTag(size_t from)
 size_t NodeScanner::SkipWhitespace(size_t i) const
 {
     while (i < text_.size() && IsXmlWhitespace(static_cast<unsigned char>(text_[i])))
+    {
         ++i;
+    }
     return i;
 }
 
 size_t NodeScanner::PlainNameEnd(size_t i) const
 {
     while (i < text_.size() && PLAIN_NAME_BYTES[static_cast<unsigned char>(text_[i])])
+    {
         ++i;
+    }
     return i;
 }
 
@@ -286,7 +348,9 @@ int NodeScanner::ScanEndTag(size_t from)
 {
     const size_t close = FindChar(from + 2, '>');
     if (close == std::string_view::npos)
+    {
         return Unterminated("end_tag");
+    }
     return Finish(NODE_END_TAG, close + 1);
 }
 
@@ -294,14 +358,18 @@ int NodeScanner::ScanInstruction(size_t from)
 {
     const size_t close = FindClosing(from + 2, '?', 1);
     if (close == std::string_view::npos)
+    {
         return Unterminated("processing_instruction");
+    }
     return Finish(NODE_PROCESSING_INSTRUCTION, close + 1);
 }
 
 int NodeScanner::ScanExclamation(size_t from)
 {
     if (from + 2 >= text_.size())
+    {
         return Unterminated("tag");
+    }
     switch (text_[from + 2])
     {
     case '-':
@@ -318,24 +386,36 @@ int NodeScanner::ScanExclamation(size_t from)
 int NodeScanner::ScanComment(size_t from)
 {
     if (from + 3 >= text_.size())
+    {
         return Unterminated("comment");
+    }
     if (text_[from + 3] != '-')
+    {
         return SyntaxError(ResultCode::CommentTagSyntax, from + 3);
+    }
     const size_t close = FindClosing(from + 4, '-', 2);
     if (close == std::string_view::npos)
+    {
         return Unterminated("comment");
+    }
     return Finish(NODE_COMMENT, close + 1);
 }
 
 int NodeScanner::ScanCData(size_t from)
 {
     if (from + 3 >= text_.size())
+    {
         return Unterminated("cdata_section");
+    }
     if (text_[from + 3] != 'C')
+    {
         return SyntaxError(ResultCode::CdataSectionSyntax, from + 3);
+    }
     const size_t close = FindClosing(from + 3, ']', 2);
     if (close == std::string_view::npos)
+    {
         return Unterminated("cdata_section");
+    }
     return Finish(NODE_CDATA, close + 1);
 }
 
@@ -347,7 +427,9 @@ int NodeScanner::ScanDoctype(size_t from)
     {
         const unsigned char c = static_cast<unsigned char>(text_[i]);
         if (c == '>')
+        {
             return Finish(NODE_DOCTYPE, i + 1);
+        }
         if (c != '<' || i + 1 >= text_.size())
         {
             i = StepFrom(i);
@@ -359,14 +441,22 @@ int NodeScanner::ScanDoctype(size_t from)
         if (d == '!')
         {
             if (i + 3 >= text_.size())
+            {
                 return Unterminated("document_type");
+            }
             const unsigned char e = static_cast<unsigned char>(text_[i + 2]);
             if (e == '-' && text_[i + 3] == '-')
+            {
                 close = FindClosing(i + 4, '-', 2);
+            }
             else if (e == 'A' || e == 'E' || e == 'N')
+            {
                 close = FindChar(i + 2, '>');
+            }
             else
+            {
                 return SyntaxError(ResultCode::DoctypeTagSyntax, i + 2);
+            }
         }
         else if (d == '?')
         {
@@ -382,7 +472,9 @@ int NodeScanner::ScanDoctype(size_t from)
             continue;
         }
         if (close == npos)
+        {
             return Unterminated("document_type");
+        }
         i = close + 1;
     }
     return Unterminated("document_type");

@@ -93,7 +93,9 @@ constexpr bool InCodeOrder()
     for (size_t i = 0; i < TABLE.size(); ++i)
     {
         if (static_cast<size_t>(TABLE[i].code) != i)
+        {
             return false;
+        }
     }
     return true;
 }
@@ -122,7 +124,9 @@ std::optional<ResultCode> FindResultCode(std::string_view keyword)
     for (const ResultEntry& entry : TABLE)
     {
         if (entry.keyword == keyword)
+        {
             return entry.code;
+        }
     }
     return std::nullopt;
 }
@@ -130,7 +134,9 @@ std::optional<ResultCode> FindResultCode(std::string_view keyword)
 void AddResultRecord(std::string& report, ResultCode code, std::initializer_list<ResultAttribute> attributes)
 {
     if (report.size() > REPORT_LIMIT)
+    {
         return;
+    }
     report += '<';
     report += ResultKeyword(code);
     for (const ResultAttribute& attribute : attributes)

@@ -42,7 +42,9 @@ bool SettingsStore::Load()
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
     if (error && !std::filesystem::exists(file, error))
+    {
         return true; // a first start: nothing kept yet
+    }
     if (error || size > MAX_FILE_BYTES)
     {
         Alarm(path_, error ? "cannot be read (" + error.message() + ")"
@@ -69,20 +71,30 @@ std::string SettingsStore::Read(const std::string& text)
 {
     XMLDocument document;
     if (!document.SetText(std::string_view(text)) || !document.Parse() || !document.IsWellFormed())
+    {
         return "is damaged (" + document.DescribeResult() + ")";
+    }
     document.ResetPosition();
     if (!document.FindElement(nullptr) || document.GetTagName(document.GetCurrent()) != ROOT)
+    {
         return std::string("is not a settings file (no <") + ROOT + "> element)";
+    }
     while (document.FindChildElement(nullptr))
     {
         if (document.GetTagName(document.GetChild()) != ENTRY)
+        {
             continue; // another version's element: not ours to judge
+        }
         if (values_.size() == MAX_ENTRIES)
+        {
             return "holds more than " + std::to_string(MAX_ENTRIES) + " settings";
+        }
         const std::string name = document.GetChildAttribute("Name");
         if (name.empty() || name.size() > MAX_NAME_BYTES ||
             document.GetChildAttribute("Value").size() > MAX_VALUE_BYTES)
+        {
             return "holds a setting without a name or past the size limits";
+        }
         values_[name] = document.GetChildAttribute("Value");
     }
     return {};
@@ -91,7 +103,9 @@ std::string SettingsStore::Read(const std::string& text)
 bool SettingsStore::Save()
 {
     if (!changed_)
+    {
         return true;
+    }
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::path(Platform::ToOsPath(path_)).parent_path();
     if (!folder.empty() && !std::filesystem::create_directories(folder, error) && error)
@@ -102,7 +116,9 @@ bool SettingsStore::Save()
     }
     XMLWriter writer;
     if (!writer.Open(path_, ROOT))
+    {
         return false;
+    }
     XMLDocument& document = writer.GetDocument();
     for (const auto& [name, value] : values_)
     {
@@ -111,7 +127,9 @@ bool SettingsStore::Save()
         document.SetAttribute(document.GetCurrent(), "Value", value.c_str());
     }
     if (!writer.Close())
+    {
         return false;
+    }
     changed_ = false;
     return true;
 }
@@ -127,10 +145,14 @@ int SettingsStore::GetInt(const std::string& name, int fallback, int low, int hi
     const std::optional<std::string> text = Get(name);
     int value = 0;
     if (!text)
+    {
         return fallback;
+    }
     const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
     if (error != std::errc() || end != text->data() + text->size() || value < low || value > high)
+    {
         return fallback;
+    }
     return value;
 }
 
@@ -138,9 +160,13 @@ bool SettingsStore::GetBool(const std::string& name, bool fallback) const
 {
     const std::optional<std::string> text = Get(name);
     if (text == "1")
+    {
         return true;
+    }
     if (text == "0")
+    {
         return false;
+    }
     return fallback;
 }
 
@@ -148,7 +174,9 @@ bool SettingsStore::Set(const std::string& name, const std::string& value)
 {
     if (name.empty() || name.size() > MAX_NAME_BYTES || value.size() > MAX_VALUE_BYTES ||
         (!values_.count(name) && values_.size() == MAX_ENTRIES))
+    {
         return false;
+    }
     auto [entry, added] = values_.try_emplace(name, value);
     if (added || entry->second != value)
     {

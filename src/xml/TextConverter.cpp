@@ -179,7 +179,9 @@ size_t TextConverter::Convert(void* destination, std::string_view toEncoding)
 {
     const std::string& bytes = ConvertToBytes(toEncoding);
     if (destination != nullptr)
+    {
         std::memcpy(destination, bytes.data(), bytes.size());
+    }
     return bytes.size() / UnitSize(convertedTo_);
 }
 
@@ -193,21 +195,29 @@ const std::string& TextConverter::ConvertToBytes(std::string_view toEncoding)
 {
     const int to = ResolveCodePage(toEncoding);
     if (!converted_ || convertedTo_ != to)
+    {
         Run(to);
+    }
     return output_;
 }
 
 std::u16string TextConverter::SourceAsUtf16()
 {
     if (from_ == CODEPAGE_UTF32)
+    {
         return Utf32ToUtf16(units_, unitCount_);
+    }
     std::u16string wide(unitCount_, u'\0');
     if (from_ == CODEPAGE_UTF16LE || from_ == CODEPAGE_UTF16BE)
     {
         std::memcpy(wide.data(), units_, unitCount_ * 2);
         if (from_ == CODEPAGE_UTF16BE)
+        {
             for (char16_t& unit : wide)
+            {
                 unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+            }
+        }
         return wide;
     }
     Platform::ConvertedWide converted =
@@ -238,7 +248,9 @@ void TextConverter::Run(int to)
         const std::u32string points =
             from_ == CODEPAGE_UTF8 ? Utf8ToUtf32({units_, unitCount_}) : Utf16ToUtf32(SourceAsUtf16());
         for (const char32_t c : points)
+        {
             AppendUnit(output_, &c, 4);
+        }
         return;
     }
     const std::u16string wide = SourceAsUtf16();
@@ -247,7 +259,9 @@ void TextConverter::Run(int to)
         for (char16_t unit : wide)
         {
             if (to == CODEPAGE_UTF16BE)
+            {
                 unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+            }
             AppendUnit(output_, &unit, 2);
         }
         return;

@@ -33,7 +33,9 @@ bool IsByteCodePage(int codePage)
 const ByteOrderMark* GuessUtf16(const std::string& head)
 {
     if (head.size() < 4)
+    {
         return nullptr;
+    }
     size_t evenZeros = 0;
     size_t oddZeros = 0;
     for (size_t i = 0; i + 1 < head.size(); i += 2)
@@ -43,9 +45,13 @@ const ByteOrderMark* GuessUtf16(const std::string& head)
     }
     auto asciiUnit = [&head](size_t low, size_t high) { return head[low] != 0 && head[high] == 0; };
     if (asciiUnit(0, 1) && asciiUnit(2, 3) && oddZeros > evenZeros)
+    {
         return &BomTable[1];
+    }
     if (asciiUnit(1, 0) && asciiUnit(3, 2) && evenZeros > oddZeros)
+    {
         return &BomTable[2];
+    }
     return nullptr;
 }
 
@@ -67,7 +73,9 @@ size_t FirstLostUnit(const char* encoding, const std::string& source, size_t uni
     auto clean = [&](size_t from, size_t to)
     {
         if (to > units)
+        {
             return false;
+        }
         TextConverter converter(encoding, source.data() + from * unitSize, to - from);
         converter.ConvertToBytes("");
         return !converter.CharactersLost();
@@ -79,17 +87,25 @@ size_t FirstLostUnit(const char* encoding, const std::string& source, size_t uni
         const size_t middle = low + (high - low) / 2;
         size_t next = middle;
         while (next < middle + 4 && !clean(low, next))
+        {
             ++next;
+        }
         if (next < middle + 4)
+        {
             low = next;
+        }
         else
+        {
             high = middle + 3;
+        }
     }
     size_t lost = low;
     for (size_t end = low + 1; end <= high; ++end)
     {
         if (clean(low, end))
+        {
             lost = end;
+        }
     }
     return lost;
 }
@@ -97,7 +113,9 @@ size_t FirstLostUnit(const char* encoding, const std::string& source, size_t uni
 int64_t SizeOf(std::FILE* file)
 {
     if (std::fseek(file, 0, SEEK_END) != 0)
+    {
         return -1;
+    }
     const long size = std::ftell(file);
     return std::fseek(file, 0, SEEK_SET) == 0 ? size : -1;
 }
@@ -107,12 +125,18 @@ size_t FirstNulUnit(const std::string& bytes, size_t unitSize)
 {
     if (unitSize == 1)
     {
+        // A search, not a copy: nothing here needs a terminator.
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
         const void* nul = std::memchr(bytes.data(), 0, bytes.size());
         return nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()) : bytes.size();
     }
     for (size_t i = 0; i + unitSize <= bytes.size(); i += unitSize)
+    {
         if (std::all_of(bytes.begin() + i, bytes.begin() + i + unitSize, [](char c) { return c == 0; }))
+        {
             return i;
+        }
+    }
     return bytes.size();
 }
 
@@ -123,7 +147,9 @@ TextFile::TextFile(uint32_t flags) : flags_(flags) {}
 TextFile::~TextFile()
 {
     if (file_ != nullptr)
+    {
         std::fclose(file_);
+    }
 }
 
 bool TextFile::FileError(int error)
@@ -145,12 +171,18 @@ bool TextFile::Open(const std::string& path)
     const char* mode = (flags_ & DOC_APPEND_FILE) ? "ab" : (flags_ & DOC_WRITE_FILE) ? "wb" : "rb";
     file_ = Platform::OpenFile(path, mode);
     if (file_ == nullptr)
+    {
         return FileError(Platform::LastErrorNumber());
+    }
     const bool opened = (flags_ & DOC_WRITE_FILE) ? OpenForWriting() : OpenForReading();
     if (opened && markSeen_)
+    {
         AddResultRecord(result_, ResultCode::Bom);
+    }
     if (opened && utf16Guessed_)
+    {
         AddResultRecord(result_, ResultCode::Utf16Detection);
+    }
     return opened;
 }
 
@@ -158,15 +190,21 @@ bool TextFile::OpenForReading()
 {
     const int64_t size = SizeOf(file_);
     if (size < 0)
+    {
         return FileError(errno);
+    }
     if (size > MAX_FILE_SIZE)
+    {
         return FileError(EFBIG);
+    }
     fileSize_ = static_cast<uint32_t>(size);
     count_ = std::min(fileSize_, HEAD_SIZE);
     std::string head(count_, '\0');
     const size_t got = std::fread(head.data(), 1, count_, file_);
     if (std::ferror(file_))
+    {
         return FileError(errno);
+    }
     head.resize(got);
 
     flags_ &= ~(DOC_UTF16LE | DOC_UTF8_BOM | DOC_UTF16BE);
@@ -192,7 +230,9 @@ bool TextFile::OpenForReading()
     }
     encoding_ = FindDeclaredEncoding(head);
     if (encoding_.empty() && !head.empty() && head[0] == '<')
+    {
         encoding_ = "UTF-8";
+    }
     return true;
 }
 
@@ -202,20 +242,26 @@ bool TextFile::OpenForWriting()
     {
         const int64_t size = SizeOf(file_);
         if (size < 0)
+        {
             return FileError(errno);
+        }
         fileSize_ = static_cast<uint32_t>(std::min<int64_t>(size, MAX_FILE_SIZE));
     }
     uint32_t markLength = 0;
     for (const ByteOrderMark& mark : BomTable)
     {
         if (!(flags_ & mark.flag))
+        {
             continue;
+        }
         unitSize_ = mark.unitSize;
         encoding_ = mark.encoding;
         if (fileSize_ == 0)
         {
             if (std::fwrite(mark.bytes.data(), 1, mark.bytes.size(), file_) != mark.bytes.size())
+            {
                 return FileError(errno);
+            }
             markSeen_ = true;
             markLength = static_cast<uint32_t>(mark.bytes.size());
         }
@@ -229,7 +275,9 @@ bool TextFile::RawRead(std::string& bytes, uint32_t& nulls, size_t& firstNul)
 {
     count_ = fileSize_ - position_;
     if (std::fseek(file_, static_cast<long>(position_), SEEK_SET) != 0)
+    {
         return FileError(errno);
+    }
     // Read through a small buffer rather than into a zero-filled string: a large file is then
     // written to memory once, not twice. The file may have shrunk since its size was taken: keep
     // what is there.
@@ -242,10 +290,14 @@ bool TextFile::RawRead(std::string& bytes, uint32_t& nulls, size_t& firstNul)
         const size_t got = std::fread(chunk, 1, std::min(sizeof chunk, count_ - bytes.size()), file_);
         bytes.append(chunk, got);
         if (got == 0)
+        {
             break;
+        }
     }
     if (std::ferror(file_))
+    {
         return FileError(errno);
+    }
     const size_t got = bytes.size();
     position_ += static_cast<uint32_t>(got);
     unitCount_ = static_cast<uint32_t>(got / unitSize_);
@@ -261,7 +313,9 @@ bool TextFile::RawRead(std::string& bytes, uint32_t& nulls, size_t& firstNul)
         if (zero)
         {
             if (nulls++ == 0)
+            {
                 firstNul = kept / unitSize_;
+            }
             continue;
         }
         std::copy(bytes.begin() + i, bytes.begin() + i + unitSize_, bytes.begin() + kept);
@@ -269,8 +323,12 @@ bool TextFile::RawRead(std::string& bytes, uint32_t& nulls, size_t& firstNul)
     }
     bytes.resize(kept);
     if (flags_ & DOC_UTF16BE)
+    {
         for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        {
             std::swap(bytes[i], bytes[i + 1]);
+        }
+    }
     return true;
 }
 
@@ -278,7 +336,9 @@ void TextFile::AddConversion(ResultCode code, size_t length, bool lost)
 {
     AddResultRecord(result_, code, {{"encoding", ""}, {"length", static_cast<int64_t>(length)}});
     if (lost)
+    {
         AddResultRecord(result_, ResultCode::ConversionLoss);
+    }
 }
 
 bool TextFile::ReadText(std::string& text)
@@ -293,7 +353,9 @@ bool TextFile::ReadText(std::string& text)
     uint32_t nulls = 0;
     size_t firstNul = 0;
     if (!RawRead(bytes, nulls, firstNul))
+    {
         return false;
+    }
     // Offsets of the records are places in the loaded text.
     const size_t base = text.size();
 
@@ -316,9 +378,13 @@ bool TextFile::ReadText(std::string& text)
             // Read with the ANSI code page itself: the bytes are the text, nothing is lost.
             const size_t length = bytes.size();
             if (text.empty())
+            {
                 text = std::move(bytes);
+            }
             else
+            {
                 text += bytes;
+            }
             AddResultRecord(result_, ResultCode::ConvertedTo,
                             {{"encoding", ""}, {"length", static_cast<int64_t>(length)}});
             return;
@@ -339,7 +405,9 @@ bool TextFile::ReadText(std::string& text)
     {
         addRead("UTF-16");
         if (flags_ & DOC_UTF16BE)
+        {
             AddResultRecord(result_, ResultCode::EndianSwap);
+        }
         convertFrom("UTF-16");
         return true;
     }
@@ -370,9 +438,13 @@ bool TextFile::ReadText(std::string& text)
         detection.multiByteSequences > 0 && Platform::GetAnsiCodePage() != Platform::CP_UTF8_CODEPAGE;
     addRead(convert ? "UTF-8" : nullptr);
     if (convert)
+    {
         convertFrom("UTF-8");
+    }
     else
+    {
         text += bytes;
+    }
     AddResultRecord(result_, ResultCode::Utf8Detection);
     return true;
 }
@@ -380,7 +452,9 @@ bool TextFile::ReadText(std::string& text)
 bool TextFile::WriteBytes(const std::string& bytes)
 {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+    {
         return FileError(errno);
+    }
     position_ += static_cast<uint32_t>(bytes.size());
     return true;
 }
@@ -400,7 +474,9 @@ bool TextFile::WriteText(const std::string& text)
         if (flags_ & DOC_UTF16BE)
         {
             for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            {
                 std::swap(bytes[i], bytes[i + 1]);
+            }
             AddResultRecord(result_, ResultCode::EndianSwap);
         }
     }
@@ -415,7 +491,9 @@ bool TextFile::WriteText(const std::string& text)
         bytes = text;
     }
     if (!WriteBytes(bytes))
+    {
         return false;
+    }
     unitCount_ = static_cast<uint32_t>(bytes.size() / unitSize_);
     AddResultRecord(result_, ResultCode::Write, {{"encoding", encoding_}, {"length", int64_t{unitCount_}}});
     return true;
@@ -429,7 +507,9 @@ bool TextFile::Close()
         closed = std::fclose(file_) == 0;
         file_ = nullptr;
         if (!closed)
+        {
             FileError(errno);
+        }
     }
     flags_ &= ~(DOC_READ_FILE | DOC_WRITE_FILE | DOC_APPEND_FILE);
     return closed;

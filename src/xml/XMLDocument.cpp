@@ -46,7 +46,9 @@ size_t RoomForAttributes(std::string_view tag)
 {
     uint32_t equalsSigns = 0;
     for (const char c : tag)
+    {
         equalsSigns += c == '=';
+    }
     return equalsSigns;
 }
 
@@ -71,7 +73,9 @@ XMLDocument::~XMLDocument() = default;
 bool XMLDocument::SetText(const char* text)
 {
     if (flags_ & DOC_FILE_MODE)
+    {
         return false;
+    }
     if (text == nullptr)
     {
         text_.clear();
@@ -85,7 +89,9 @@ bool XMLDocument::SetText(const char* text)
 bool XMLDocument::SetText(std::string_view text)
 {
     if (flags_ & DOC_FILE_MODE)
+    {
         return false;
+    }
     text_.clear();
     text_.reserve(text.size());
     Platform::PrepareForWriting(text_.data(), text.size());
@@ -104,7 +110,9 @@ bool XMLDocument::Parse()
     }
     index_[0] = ElementRecord{};
     if (text_.empty())
+    {
         return IsWellFormed();
+    }
 
     // An attribute takes at least five bytes (" a=''"), so this room is seldom outgrown; pages
     // that are not written are not taken.
@@ -114,9 +122,13 @@ bool XMLDocument::Parse()
     const uint32_t first = pass.Run(0);
     index_[0].length = static_cast<uint32_t>(text_.size());
     if (first == 0)
+    {
         AddResultRecord(result_, ResultCode::NoRootElement);
+    }
     else if (index_[first].next != 0)
+    {
         AddResultRecord(result_, ResultCode::RootHasSibling);
+    }
     ResetPosition();
     return IsWellFormed();
 }
@@ -130,18 +142,26 @@ void XMLDocument::ForgetElements()
     freeList_ = 0;
     attributes_.Clear();
     if (!index_.Empty())
+    {
         index_[0] = ElementRecord{};
+    }
 }
 
 bool XMLDocument::IsWellFormed() const
 {
     if (InWriteFileMode())
+    {
         return true;
+    }
     const bool marked = !index_.Empty() && index_[0].Has(ELEMENT_PASS_ERROR);
     if (InReadFileMode())
+    {
         return !marked;
+    }
     if (index_.Empty() || marked)
+    {
         return false;
+    }
     const uint32_t root = index_[0].firstChild;
     return root != 0 && index_[root].next == 0;
 }
@@ -157,9 +177,13 @@ bool IsPathName(std::string_view& rest)
 {
     size_t i = 0;
     while (i < rest.size() && std::strchr("/[]@= \t\r\n'\"", rest[i]) == nullptr)
+    {
         ++i;
+    }
     if (i == 0)
+    {
         return false;
+    }
     rest.remove_prefix(i);
     return true;
 }
@@ -167,16 +191,24 @@ bool IsPathName(std::string_view& rest)
 bool IsPredicate(std::string_view& rest)
 {
     if (rest.empty() || rest[0] != '[')
+    {
         return true;
+    }
     const size_t close = rest.find(']');
     if (close == std::string_view::npos || close == 1)
+    {
         return false;
+    }
     std::string_view inside = rest.substr(1, close - 1);
     rest.remove_prefix(close + 1);
     if (std::all_of(inside.begin(), inside.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    {
         return true;
+    }
     if (inside[0] != '@')
+    {
         return false;
+    }
     inside.remove_prefix(1);
     return IsPathName(inside) && (inside.empty() || (inside[0] == '=' && inside.size() > 1));
 }
@@ -186,9 +218,13 @@ bool IsPredicate(std::string_view& rest)
 bool IsPathExpression(std::string_view path)
 {
     if (path.substr(0, 2) == "//")
+    {
         path.remove_prefix(2);
+    }
     else if (!path.empty() && path[0] == '/')
+    {
         path.remove_prefix(1);
+    }
     for (;;)
     {
         if (!path.empty() && path[0] == '@')
@@ -197,11 +233,17 @@ bool IsPathExpression(std::string_view path)
             return IsPathName(path) && path.empty();
         }
         if (!IsPathName(path) || !IsPredicate(path))
+        {
             return false;
+        }
         if (path.empty())
+        {
             return true;
+        }
         if (path[0] != '/')
+        {
             return false;
+        }
         path.remove_prefix(1);
     }
 }
@@ -211,24 +253,36 @@ bool IsPathExpression(std::string_view path)
 uint32_t XMLDocument::FindSibling(uint32_t from, const char* name) const
 {
     if (name == nullptr || *name == '\0')
+    {
         return from;
+    }
     const std::string_view wanted(name);
     if (wanted[0] == '/' || !IsPathExpression(wanted))
+    {
         return 0;
+    }
     for (uint32_t element = from; element != 0; element = index_[element].next)
+    {
         if (NameMatches(GetTagName(element), wanted, IgnoreCase()))
+        {
             return element;
+        }
+    }
     return 0;
 }
 
 bool XMLDocument::FindElement(const char* name)
 {
     if (InWriteFileMode() || index_.Empty())
+    {
         return false;
+    }
     const uint32_t from = current_ != 0 ? index_[current_].next : index_[parent_].firstChild;
     const uint32_t found = FindSibling(from, name);
     if (found == 0)
+    {
         return false;
+    }
     current_ = found;
     parent_ = index_[found].parent;
     child_ = 0;
@@ -240,13 +294,19 @@ bool XMLDocument::FindElement(const char* name)
 bool XMLDocument::FindChildElement(const char* name)
 {
     if ((flags_ & DOC_FILE_MODE) || index_.Empty())
+    {
         return false;
+    }
     if (current_ == 0 && !FindElement(nullptr))
+    {
         return false;
+    }
     const uint32_t from = child_ != 0 ? index_[child_].next : index_[current_].firstChild;
     const uint32_t found = FindSibling(from, name);
     if (found == 0)
+    {
         return false;
+    }
     child_ = found;
     current_ = index_[found].parent;
     parent_ = index_[current_].parent;
@@ -258,7 +318,9 @@ bool XMLDocument::FindChildElement(const char* name)
 bool XMLDocument::EnterElement()
 {
     if (current_ == 0 || nodeType_ != NODE_ELEMENT)
+    {
         return false;
+    }
     parent_ = current_;
     current_ = child_;
     child_ = 0;
@@ -270,7 +332,9 @@ bool XMLDocument::EnterElement()
 bool XMLDocument::LeaveElement()
 {
     if (parent_ == 0)
+    {
         return false;
+    }
     child_ = current_;
     current_ = parent_;
     parent_ = index_[current_].parent;
@@ -297,7 +361,9 @@ bool XMLDocument::IsValidElement(uint32_t element) const
 const ElementRecord* XMLDocument::GetRecord(uint32_t element) const
 {
     if (index_.Empty() || element >= static_cast<uint32_t>(std::max(nextFree_, 1)))
+    {
         return nullptr;
+    }
     return &index_[element];
 }
 
@@ -310,7 +376,9 @@ std::string_view XMLDocument::StartTagText(uint32_t element) const
 std::string_view XMLDocument::GetTagName(uint32_t element) const
 {
     if (!IsValidElement(element))
+    {
         return {};
+    }
     const std::string_view tag = StartTagText(element);
     return tag.substr(1, TagNameEnd(tag, 1, LeadBytes::Ansi()) - 1);
 }
@@ -325,16 +393,22 @@ template <typename Visit> void XMLDocument::ForEachAttribute(uint32_t element, V
 {
     const std::string_view tag = StartTagText(element);
     if (!attributes_.Has(element))
+    {
         return AttributeTokens(tag, LeadBytes::Ansi()).ForEach(visit);
+    }
     for (const AttributePosition& p : attributes_.Of(element))
+    {
         visit(tag.substr(p.nameBegin, p.nameLength), tag.substr(p.valueBegin, p.valueLength));
+    }
 }
 
 std::vector<std::pair<std::string, std::string>> XMLDocument::GetAttributes(uint32_t element) const
 {
     std::vector<std::pair<std::string, std::string>> attributes;
     if (!IsValidElement(element))
+    {
         return attributes;
+    }
     attributes.reserve(attributes_.Has(element) ? attributes_.Of(element).size()
                                                 : RoomForAttributes(StartTagText(element)));
     ForEachAttribute(element,
@@ -350,19 +424,27 @@ std::vector<std::pair<std::string, std::string>> XMLDocument::GetAttributes(uint
 std::string_view XMLDocument::GetAttributeView(uint32_t element, const char* name, std::string& scratch) const
 {
     if (!IsValidElement(element) || nodeType_ != NODE_ELEMENT || name == nullptr)
+    {
         return {};
+    }
     const std::string_view tag = StartTagText(element);
     if (!attributes_.Has(element))
     {
         const AttributeSpan span = AttributeTokens(tag, LeadBytes::Ansi()).Find(name, IgnoreCase());
         if (!span.found)
+        {
             return {};
+        }
         return DecodeValue(tag.substr(span.valueBegin, span.valueEnd - span.valueBegin), scratch);
     }
     const std::string_view wanted = AttributeNameToCompare(name);
     for (const AttributePosition& p : attributes_.Of(element))
+    {
         if (SameName(tag.substr(p.nameBegin, p.nameLength), wanted, IgnoreCase()))
+        {
             return DecodeValue(tag.substr(p.valueBegin, p.valueLength), scratch);
+        }
+    }
     return {};
 }
 
@@ -371,7 +453,9 @@ void XMLDocument::GetRawAttributes(uint32_t element,
 {
     out.clear();
     if (!IsValidElement(element))
+    {
         return;
+    }
     ForEachAttribute(element,
                      [&](std::string_view name, std::string_view raw) { out.emplace_back(name, raw); });
 }
@@ -384,20 +468,28 @@ std::string_view XMLDocument::DecodeValue(std::string_view raw, std::string& scr
 std::string XMLDocument::GetElementText(uint32_t element) const
 {
     if (!IsValidElement(element))
+    {
         return {};
+    }
     const ElementRecord& r = index_[element];
     const uint32_t tags = r.StartTagLength() + r.EndTagLength();
     if (r.EndTagLength() == 0 || r.firstChild != 0 || r.length < tags)
+    {
         return {};
+    }
     const std::string_view content =
         std::string_view(text_).substr(r.start + r.StartTagLength(), r.length - tags);
     if (content.find('<') == std::string_view::npos)
+    {
         return DecodeEntities(flags_, content.data(), static_cast<int64_t>(content.size()));
+    }
 
     std::string out;
     NodeScanner scanner(content, nullptr);
     for (int kind = scanner.Next(); kind != NODE_END_OF_TEXT; kind = scanner.Next())
+    {
         AppendNodeText(out, kind, scanner.Text(), flags_);
+    }
     return out;
 }
 
@@ -411,12 +503,18 @@ void XMLDocument::ShiftAfterEdit(uint32_t at, int64_t delta, uint32_t edited)
     for (uint32_t i = 1; i < count; ++i)
     {
         if (i == edited)
+        {
             continue;
+        }
         ElementRecord& r = index_[i];
         if (r.start >= at)
+        {
             r.start = static_cast<uint32_t>(r.start + delta);
+        }
         else if (r.End() > at)
+        {
             r.length = static_cast<uint32_t>(r.length + delta);
+        }
     }
     index_[0].length = static_cast<uint32_t>(text_.size());
     attributes_.Clear();
@@ -425,7 +523,9 @@ void XMLDocument::ShiftAfterEdit(uint32_t at, int64_t delta, uint32_t edited)
 bool XMLDocument::SetAttribute(uint32_t element, const char* name, const char* value)
 {
     if (InReadFileMode() || !IsValidElement(element) || name == nullptr || !IsWritableAttributeName(name))
+    {
         return false;
+    }
     const std::string_view tag = StartTagText(element);
     const AttributeSpan span = AttributeTokens(tag, LeadBytes::Ansi()).Find(name, IgnoreCase());
     const std::string quoted = "\"" + EncodeEntities(value ? value : "", ENCODE_ATTRIBUTE) + "\"";
@@ -443,13 +543,17 @@ bool XMLDocument::SetAttribute(uint32_t element, const char* name, const char* v
         insert = std::string(" ") + name + "=" + quoted;
         // A stray quote can make the last token run over the closing "/>": stay before it.
         if (IsEmptyElementTag(element))
+        {
             begin = end = std::min<size_t>(begin, tag.size() - 2);
+        }
     }
 
     ElementRecord& r = index_[element];
     const int64_t delta = static_cast<int64_t>(insert.size()) - static_cast<int64_t>(end - begin);
     if (r.StartTagLength() + delta > MAX_START_TAG_LENGTH || text_.size() + delta > MAX_TEXT_LENGTH)
+    {
         return false;
+    }
     const uint32_t at = r.start + static_cast<uint32_t>(begin);
     text_.replace(at, end - begin, insert);
     r.SetTagLengths(static_cast<uint32_t>(r.StartTagLength() + delta), r.EndTagLength());
@@ -467,7 +571,9 @@ uint32_t XMLDocument::TakeRecord()
 {
     const uint32_t record = static_cast<uint32_t>(nextFree_);
     if (nextFree_ == std::numeric_limits<int32_t>::max() || !index_.EnsureFits(record))
+    {
         return 0;
+    }
     ++nextFree_;
     return record;
 }
@@ -475,17 +581,27 @@ uint32_t XMLDocument::TakeRecord()
 bool XMLDocument::AddElement(const char* name, const char* value, uint32_t insertFlags)
 {
     if (InReadFileMode() || name == nullptr || !IsNameStart(static_cast<unsigned char>(name[0])))
+    {
         return false;
+    }
     const std::string_view tagName(name);
     if (TagNameEnd(tagName, 0, LeadBytes::Ansi()) != tagName.size())
+    {
         return false;
+    }
     if ((insertFlags & INSERT_NO_END_TAG) && value != nullptr)
+    {
         return false;
+    }
     const bool asChild = (insertFlags & INSERT_AS_CHILD) != 0;
     if (asChild && current_ == 0)
+    {
         return false;
+    }
     if (index_.Empty())
+    {
         return false;
+    }
 
     // The element's own text.
     std::string element = "<" + std::string(tagName);
@@ -510,13 +626,17 @@ bool XMLDocument::AddElement(const char* name, const char* value, uint32_t inser
         static_cast<uint32_t>(value != nullptr ? tagName.size() + 2 : element.size());
     if (startTagLength > MAX_START_TAG_LENGTH || endTagLength > MAX_END_TAG_LENGTH ||
         text_.size() + element.size() + 64 > MAX_TEXT_LENGTH)
+    {
         return false;
+    }
 
     const uint32_t container = asChild ? current_ : parent_;
     const uint32_t target = asChild ? child_ : current_;
     const uint32_t record = TakeRecord();
     if (record == 0)
+    {
         return false;
+    }
     const std::string lineBreak = (insertFlags & INSERT_NO_LINE_BREAKS) ? "" : "\r\n";
     const uint32_t elementStart =
         InsertElementText(container, target, insertFlags, element, lineBreak, record);
@@ -528,7 +648,9 @@ bool XMLDocument::AddElement(const char* name, const char* value, uint32_t inser
     r.levelAndFlags =
         container == 0 ? 0 : std::min<uint32_t>(index_[container].Level() + 1, ELEMENT_LEVEL_MASK);
     if (insertFlags & INSERT_NO_END_TAG)
+    {
         r.levelAndFlags |= ELEMENT_UNENDED;
+    }
     r.parent = container;
     r.firstChild = 0;
     LinkNewRecord(container, target, (insertFlags & INSERT_BEFORE) != 0, record);
@@ -556,7 +678,9 @@ uint32_t XMLDocument::InsertElementText(uint32_t container, uint32_t target, uin
 {
     const bool before = (insertFlags & INSERT_BEFORE) != 0 && target != 0;
     if (target == 0 && container != 0 && IsEmptyElementTag(container))
+    {
         return OpenEmptyElement(container, element, lineBreak, record);
+    }
 
     size_t point;
     std::string prefix;
@@ -577,9 +701,13 @@ uint32_t XMLDocument::InsertElementText(uint32_t container, uint32_t target, uin
         const ElementRecord& c = index_[container];
         point = c.start + c.StartTagLength();
         if (!c.Has(ELEMENT_UNENDED) && c.length == c.StartTagLength() + c.EndTagLength())
+        {
             prefix = lineBreak;
+        }
         else
+        {
             point = SkipLayout(point, lineBreak);
+        }
     }
     const std::string inserted = prefix + element + lineBreak;
     text_.insert(point, inserted);
@@ -591,10 +719,14 @@ uint32_t XMLDocument::InsertElementText(uint32_t container, uint32_t target, uin
 size_t XMLDocument::SkipLayout(size_t point, const std::string& lineBreak) const
 {
     if (lineBreak.empty())
+    {
         return point;
+    }
     size_t i = point;
     while (i < text_.size() && IsXmlWhitespace(static_cast<unsigned char>(text_[i])))
+    {
         ++i;
+    }
     return i < text_.size() && text_[i] == '<' ? i : point;
 }
 
@@ -613,7 +745,9 @@ uint32_t XMLDocument::OpenEmptyElement(uint32_t container, const std::string& el
     const std::string name(GetTagName(container));
     size_t keep = c.start + c.StartTagLength() - 2;
     while (keep > c.start + 1 + name.size() && IsXmlWhitespace(static_cast<unsigned char>(text_[keep - 1])))
+    {
         --keep;
+    }
     const size_t replacedEnd = c.start + c.StartTagLength();
     const std::string replacement = ">" + lineBreak + element + lineBreak + "</" + name + ">";
     const int64_t delta = static_cast<int64_t>(replacement.size()) - static_cast<int64_t>(replacedEnd - keep);
@@ -652,9 +786,13 @@ void XMLDocument::LinkNewRecord(uint32_t container, uint32_t target, bool before
     r.next = index_[after].next;
     index_[after].next = record;
     if (r.next != 0)
+    {
         index_[r.next].prev = record;
+    }
     else
+    {
         index_[c.firstChild].prev = record;
+    }
 }
 
 // =============================================================================================
@@ -682,11 +820,15 @@ std::string XMLDocument::DescribeReport(const std::string& report,
         const uint32_t r = records.GetCurrent();
         const std::optional<ResultCode> code = FindResultCode(records.GetTagName(r));
         if (!code)
+        {
             continue;
+        }
         const ResultRecordView view{[&](const char* name) { return records.GetAttribute(r, name); },
                                     formatOffset};
         if (!out.empty())
+        {
             out += ' ';
+        }
         out += DescribeResultRecord(*code, view);
     }
     return out;
@@ -699,7 +841,9 @@ std::string XMLDocument::DescribeReport(const std::string& report,
 bool XMLDocument::LoadFile(const std::string& path)
 {
     if (flags_ & DOC_FILE_MODE)
+    {
         return false;
+    }
     // The text is replaced (emptied when the load fails) and is not parsed yet.
     const bool loaded = Tarn::LoadFile(text_, &flags_, &result_, path);
     ForgetElements();
@@ -709,7 +853,9 @@ bool XMLDocument::LoadFile(const std::string& path)
 bool XMLDocument::SaveFile(const std::string& path)
 {
     if (flags_ & DOC_FILE_MODE)
+    {
         return false;
+    }
     return Tarn::SaveFile(&flags_, text_, path, &result_);
 }
 

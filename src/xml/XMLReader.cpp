@@ -61,14 +61,20 @@ int64_t LeadingInteger(std::string_view text)
     // as the C library reads it; anything else goes to the C library.
     constexpr size_t SAFE_DIGITS = 18;
     if (!text.empty() && IsCSpace(text[0]))
+    {
         return std::strtoll(Terminated(text).c_str(), nullptr, 10);
+    }
     const size_t first = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
     int64_t value = 0;
     size_t i = first;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && i - first < SAFE_DIGITS; ++i)
+    {
         value = value * 10 + (text[i] - '0');
+    }
     if (i < text.size() && text[i] >= '0' && text[i] <= '9')
+    {
         return std::strtoll(Terminated(text).c_str(), nullptr, 10);
+    }
     return first == 1 && text[0] == '-' ? -value : value;
 }
 
@@ -88,14 +94,18 @@ template <typename T> void Store(void* variable, T value)
 void CopyToArray(char* array, size_t size, std::string_view text)
 {
     if (size == 0)
+    {
         return;
+    }
     const LeadBytes& lead = LeadBytes::Ansi();
     size_t length = 0;
     while (length < text.size())
     {
         const size_t step = lead.Step(static_cast<unsigned char>(text[length]));
         if (length + step > size - 1 || length + step > text.size())
+        {
             break;
+        }
         length += step;
     }
     std::memcpy(array, text.data(), length);
@@ -108,9 +118,13 @@ FirstNamed(const std::vector<std::pair<std::string_view, std::string_view>>& att
            std::string_view name, bool ignoreCase)
 {
     for (const auto& [attribute, value] : attributes)
+    {
         if (attribute.size() == name.size() && (ignoreCase || name.empty() || attribute[0] == name[0]) &&
             SameName(attribute, name, ignoreCase))
+        {
             return value;
+        }
+    }
     return std::nullopt;
 }
 
@@ -119,7 +133,9 @@ FirstNamed(const std::vector<std::pair<std::string_view, std::string_view>>& att
 bool XMLReader::Open(const std::string& path)
 {
     if (document_.GetFlags() & DOC_FILE_MODE)
+    {
         return false;
+    }
     ResetLevels();
     return document_.LoadFile(path) && document_.Parse();
 }
@@ -127,7 +143,9 @@ bool XMLReader::Open(const std::string& path)
 bool XMLReader::OpenText(const std::string& text)
 {
     if (document_.GetFlags() & DOC_FILE_MODE)
+    {
         return false;
+    }
     ResetLevels();
     return document_.SetText(std::string_view(text));
 }
@@ -149,7 +167,9 @@ bool XMLReader::Execute(const std::string& path)
         const bool found = document_.FindElement(step.c_str()) || document_.FindChildElement(step.c_str());
         allFound = allFound && found;
         if (!Into())
+        {
             return false;
+        }
     }
     return allFound;
 }
@@ -157,7 +177,9 @@ bool XMLReader::Execute(const std::string& path)
 bool XMLReader::BindElem(const std::string& name)
 {
     if (depth_ == 0 || names_[depth_ - 1] == name)
+    {
         return false;
+    }
     document_.ResetPosition();
     names_[depth_ - 1] = name;
     entered_[depth_ - 1] = false;
@@ -167,7 +189,9 @@ bool XMLReader::BindElem(const std::string& name)
 bool XMLReader::BindAttrib(const std::string& name, BindType type, void* variable, size_t size)
 {
     if (depth_ == 0)
+    {
         return false;
+    }
     // As GetAttribute reads a name: up to a zero byte, then as attribute names are cut.
     const size_t compared = AttributeNameToCompare(std::string_view(name.c_str())).size();
     return bindings_[depth_ - 1].emplace(name, Binding{type, variable, size, compared}).second;
@@ -182,14 +206,22 @@ const std::string& XMLReader::GetBoundName() const
 bool XMLReader::Next()
 {
     if (depth_ == 0)
+    {
         return false;
+    }
     if (entered_[depth_ - 1] && !Out())
+    {
         return false;
+    }
     if (depth_ == 0)
+    {
         return false;
+    }
     const size_t level = depth_ - 1;
     if (!document_.FindElement(names_[level].c_str()))
+    {
         return false;
+    }
     entered_[level] = true;
     // One scan of the tag for every binding, rather than one per binding; only bound values
     // are decoded, and only those that hold a reference are copied.
@@ -200,10 +232,14 @@ bool XMLReader::Next()
         const auto raw =
             FirstNamed(attributes_, std::string_view(name).substr(0, binding.comparedLength), ignoreCase);
         if (!raw)
+        {
             continue;
+        }
         const std::string_view value = document_.DecodeValue(*raw, scratch_);
         if (!value.empty() && !Convert(binding, value))
+        {
             return false;
+        }
     }
     return Into();
 }
@@ -227,9 +263,13 @@ std::string XMLReader::GetElem()
 bool XMLReader::Into()
 {
     if (document_.GetCurrent() == 0 || document_.GetNodeType() != 1 || depth_ >= MAX_DEPTH)
+    {
         return false;
+    }
     if (!document_.EnterElement())
+    {
         return false;
+    }
     ++depth_;
     names_.emplace_back();
     bindings_.emplace_back();
@@ -240,7 +280,9 @@ bool XMLReader::Into()
 bool XMLReader::Out()
 {
     if (depth_ == 0 || document_.GetParent() == 0)
+    {
         return false;
+    }
     document_.LeaveElement();
     entered_[depth_ - 1] = false;
     --depth_;

@@ -88,7 +88,7 @@ public:
     }
     bool BindAttrib(const std::string& name, std::string& v)
     {
-        return BindAttrib(name, BIND_STRING, &v, sizeof v);
+        return BindAttrib(name, BIND_STRING, &v, 0); // a string takes any length
     }
     template <size_t N> bool BindAttrib(const std::string& name, char (&v)[N])
     {

@@ -26,11 +26,15 @@ bool SamePrefix(std::string_view a, std::string_view b, size_t count, bool ignor
         if (x == y)
         {
             if (x >= 0x80)
+            {
                 fold = false;
+            }
             continue;
         }
         if (!fold || FoldAscii(x) != FoldAscii(y))
+        {
             return false;
+        }
     }
     return true;
 }
@@ -41,23 +45,31 @@ size_t TagNameEnd(std::string_view text, size_t from, const LeadBytes& lead)
 {
     size_t i = from;
     while (i < text.size() && !EndsTagName(static_cast<unsigned char>(text[i])))
+    {
         i = lead.Next(text.data(), i);
+    }
     return std::min(i, text.size());
 }
 
 bool SameName(std::string_view a, std::string_view b, bool ignoreCase)
 {
     if (a.size() != b.size())
+    {
         return false;
+    }
     return ignoreCase ? SamePrefix(a, b, a.size(), true) : a == b;
 }
 
 bool NameMatches(std::string_view textName, std::string_view callerName, bool ignoreCase)
 {
     if (callerName.size() < textName.size() || !SamePrefix(textName, callerName, textName.size(), ignoreCase))
+    {
         return false;
+    }
     if (callerName.size() == textName.size())
+    {
         return true;
+    }
     switch (callerName[textName.size()])
     {
     case ' ':

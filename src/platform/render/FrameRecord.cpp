@@ -21,7 +21,7 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b)
 
 bool SameRect(const SDL_FRect& a, const SDL_FRect& b)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
 bool SameCommand(const DrawCommand& a, const DrawCommand& b)

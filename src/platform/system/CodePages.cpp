@@ -35,7 +35,9 @@ public:
     {
         t_cacheGone = true;
         for (const Entry& entry : entries_)
+        {
             iconv_close(entry.cd);
+        }
     }
 
     // A descriptor in its initial state; NO_DESCRIPTOR when iconv knows no such conversion.
@@ -87,7 +89,9 @@ iconv_t DescriptorCache::Take(const std::string& to, const std::string& from)
     {
         const iconv_t kept = t_descriptors.TakeKept(to, from);
         if (kept != NO_DESCRIPTOR)
+        {
             return kept;
+        }
     }
     ++t_descriptorsOpened;
     return iconv_open(to.c_str(), from.c_str());
@@ -96,11 +100,17 @@ iconv_t DescriptorCache::Take(const std::string& to, const std::string& from)
 void DescriptorCache::Give(const std::string& to, const std::string& from, iconv_t cd)
 {
     if (cd == NO_DESCRIPTOR)
+    {
         return;
+    }
     if (t_cacheGone)
+    {
         iconv_close(cd);
+    }
     else
+    {
         t_descriptors.Keep(to, from, cd);
+    }
 }
 
 // A descriptor taken from the thread's cache for one scope.
@@ -161,9 +171,13 @@ public:
     size_t Length(const char* input, size_t size)
     {
         if (!descriptor_)
+        {
             descriptor_.emplace("UTF-32LE", from_);
+        }
         if (!descriptor_->Valid())
+        {
             return 0;
+        }
         const iconv_t cd = descriptor_->Get();
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         char32_t point = 0;
