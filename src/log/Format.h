@@ -59,7 +59,6 @@ public:
     int32_t AsInt() const { return value_.i32; }
     uint32_t AsUnsigned() const { return value_.u32; }
     int64_t AsInt64() const { return value_.i64; }
-    uint64_t AsUnsigned64() const { return value_.u64; }
     double AsDouble() const { return value_.d; }
     const void* AsPointer() const { return value_.p; }
 
