@@ -53,7 +53,9 @@ enum class ResultKind : uint8_t
     Load,
 };
 
+// The keyword a report record of this code is written with (its element's name).
 std::string_view ResultKeyword(ResultCode code);
+// Whether records of this code are parse errors, file failures or notes of a load.
 ResultKind KindOf(ResultCode code);
 // The code of a keyword; nothing for a keyword no writer uses.
 std::optional<ResultCode> FindResultCode(std::string_view keyword);
