@@ -43,7 +43,11 @@ RawAttributes TokensOf(const XMLDocument& doc, uint32_t element)
 {
     const Tarn::ElementRecord* r = doc.GetRecord(element);
     const std::string_view tag = std::string_view(doc.GetText()).substr(r->start, r->StartTagLength());
-    return Tarn::AttributeTokens(tag, Tarn::LeadBytes::Ansi()).All();
+    RawAttributes attributes;
+    Tarn::AttributeTokens(tag, Tarn::LeadBytes::Ansi())
+        .ForEach([&](std::string_view name, std::string_view value)
+                 { attributes.emplace_back(name, value); });
+    return attributes;
 }
 
 TEST_P(AttributePositionCases, ScanEndsWhereTheFullScanEnds)
