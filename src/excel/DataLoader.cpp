@@ -6,8 +6,6 @@
 #include "platform/Compiler.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 namespace TarnExcel

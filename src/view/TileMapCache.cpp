@@ -11,7 +11,6 @@
 #include "view/TextureManager.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace TarnView
 {
