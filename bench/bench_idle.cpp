@@ -1,7 +1,8 @@
 // Idle CPU of the game: the real entry runs with its one mode for a few seconds of wall time, once
 // with the waiting loop and once with the loop spinning; CPU time over wall time for each. Then the
 // unchanged screens: the card screen and the map with the hero standing, reached by key presses,
-// where frames run but nothing new is drawn or presented.
+// where frames run but nothing new is drawn or presented. Each result also splits the CPU time and
+// the wake-ups (voluntary context switches) by thread, from /proc/self/task.
 #include "core/EnvironmentManager.h"
 #include "core/WindowUtil.h"
 #include "game/Entry.h"
@@ -20,14 +21,90 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
 
 constexpr std::chrono::seconds kIdleTime{5};
+
+// One thread's CPU time and wake-ups so far.
+struct ThreadSample
+{
+    std::string name;
+    uint64_t cpuNanoseconds = 0;
+    uint64_t wakeUps = 0;
+};
+using ThreadSamples = std::map<long, ThreadSample>; // by thread id
+
+// What one thread used over the measured time.
+struct ThreadShare
+{
+    std::string name;
+    double cpuPercent = 0.0;
+    double wakeUpsPerSecond = 0.0;
+};
+
+std::string ReadFirstLine(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+uint64_t ReadStatusField(const std::filesystem::path& path, const std::string& field)
+{
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind(field, 0) == 0)
+        {
+            return std::stoull(line.substr(field.size()));
+        }
+    }
+    return 0;
+}
+
+ThreadSamples SampleThreads()
+{
+    ThreadSamples samples;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
+    {
+        const long id = std::stol(entry.path().filename().string());
+        ThreadSample& sample = samples[id];
+        sample.name = id == static_cast<long>(::getpid()) ? "main" : ReadFirstLine(entry.path() / "comm");
+        std::istringstream(ReadFirstLine(entry.path() / "schedstat")) >> sample.cpuNanoseconds;
+        sample.wakeUps = ReadStatusField(entry.path() / "status", "voluntary_ctxt_switches:");
+    }
+    return samples;
+}
+
+// Threads that ended before the end are left out; threads that started since count from zero.
+std::vector<ThreadShare> ThreadShares(const ThreadSamples& before, const ThreadSamples& after, double seconds)
+{
+    std::vector<ThreadShare> shares;
+    for (const auto& [id, end] : after)
+    {
+        const auto start = before.find(id);
+        const ThreadSample begin = start != before.end() ? start->second : ThreadSample{};
+        const double cpu = double(end.cpuNanoseconds - begin.cpuNanoseconds) / 1e9;
+        const double wakeUps = double(end.wakeUps - begin.wakeUps);
+        if (cpu > 0.0 || wakeUps > 0.0)
+        {
+            shares.push_back({end.name, 100.0 * cpu / seconds, wakeUps / seconds});
+        }
+    }
+    return shares;
+}
 
 struct IdleShare
 {
@@ -35,6 +112,7 @@ struct IdleShare
     double wallSeconds = 0.0;
     uint64_t frames = 0;
     uint64_t presented = 0;
+    std::vector<ThreadShare> threads;
     double Percent() const { return wallSeconds > 0.0 ? 100.0 * cpuSeconds / wallSeconds : 0.0; }
 };
 
@@ -118,6 +196,7 @@ template <typename Application> IdleShare RunIdle(int (*run)(), int mode = 0)
     std::clock_t cpuStart = 0;
     uint64_t framesAtStart = 0;
     uint64_t presentedAtStart = 0;
+    ThreadSamples threadsAtStart;
     Clock::time_point settled{};
     Platform::SetMessageSource(
         [&]
@@ -143,6 +222,7 @@ template <typename Application> IdleShare RunIdle(int (*run)(), int mode = 0)
                 cpuStart = std::clock();
                 framesAtStart = game->GetRenderer().GetFrameCount();
                 presentedAtStart = game->GetRenderer().GetPresentedFrames();
+                threadsAtStart = SampleThreads();
                 return;
             }
             if (Clock::now() - wallStart < kIdleTime)
@@ -153,6 +233,7 @@ template <typename Application> IdleShare RunIdle(int (*run)(), int mode = 0)
             share.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
             share.frames = game->GetRenderer().GetFrameCount() - framesAtStart;
             share.presented = game->GetRenderer().GetPresentedFrames() - presentedAtStart;
+            share.threads = ThreadShares(threadsAtStart, SampleThreads(), share.wallSeconds);
             closed = Platform::SimulateCloseBox(Tarn::WindowUtil::GetMainWindow());
         });
     run();
@@ -230,6 +311,14 @@ int main(int argc, char** argv)
         const double wall = share.wallSeconds > 0.0 ? share.wallSeconds : 1.0;
         std::printf("SUMMARY idle game (%s)\t%.1f%% of one core\t%.0f fps\t%.0f presented/s\n", name.c_str(),
                     share.Percent(), share.frames / wall, share.presented / wall);
+    }
+    for (const auto& [name, share] : results)
+    {
+        for (const ThreadShare& thread : share.threads)
+        {
+            std::printf("idle game (%s) thread %-16s %5.2f%% of one core, %6.1f wake-ups/s\n", name.c_str(),
+                        thread.name.c_str(), thread.cpuPercent, thread.wakeUpsPerSecond);
+        }
     }
     return 0;
 }

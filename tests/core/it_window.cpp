@@ -6,10 +6,13 @@
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WindowMessages.h"
+#include "support/MainThreadState.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace
@@ -384,6 +387,35 @@ TEST_F(Windows, WaitingEndsWhenAnEventArrives)
     EXPECT_FALSE(WaitForMessage(0));
     SimulateCloseBox(main_);
     EXPECT_TRUE(WaitForMessage(10000)) << "returns with the event, long before the time-out";
+}
+
+// The wait sleeps for real (on the message queue headless, in SDL under a display); a message that
+// another thread posts meanwhile ends it at once. The time-out is long enough that a wait the post
+// failed to end shows plainly, whatever the machine's load.
+TEST_F(Windows, AMessagePostedByAnotherThreadEndsTheWait)
+{
+    constexpr uint32_t kTimeoutMs = 60000;
+    constexpr unsigned kPosted = WM_APP + 31;
+    bool posterSawTheWait = false;
+    std::thread poster(
+        [&]
+        {
+            posterSawTheWait = TarnTest::WaitUntilMainThreadSleeps();
+            PostMessage(nullptr, kPosted, 0, 0);
+        });
+    const auto start = std::chrono::steady_clock::now();
+    const bool woken = WaitForMessage(kTimeoutMs);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    poster.join();
+    EXPECT_TRUE(posterSawTheWait);
+    EXPECT_TRUE(woken);
+    EXPECT_LT(waited, std::chrono::milliseconds(kTimeoutMs / 2)) << "the post ended the wait";
+    bool taken = false;
+    for (const Message& message : TakeAll())
+    {
+        taken = taken || message.message == kPosted;
+    }
+    EXPECT_TRUE(taken);
 }
 
 TEST(WindowsWithoutVideo, ChildNeedsALiveParentAndUnknownClassesFail)

@@ -8,11 +8,14 @@
 #include "platform/system/System.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowMessages.h"
+#include "support/MainThreadState.h"
 #include "view/FrameTimer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -173,6 +176,51 @@ TEST_F(FrameLoop, FramesRunWithoutACurrentMode)
     clock_.AdvanceMilliseconds(20);
     bare.Frame();
     EXPECT_EQ(bare.GetFrameCount(), 1u);
+}
+
+// On real time the loop sleeps until the next frame is due; a message another thread posts during
+// that sleep is handled at once. One frame a minute, so that a sleep the post did not cut short
+// shows plainly, whatever the machine's load.
+TEST(FrameLoopOnRealTime, AMessagePostedDuringTheWaitIsHandledLongBeforeTheNextFrame)
+{
+    ClearMessages();
+    TarnView::Direct2D renderer;
+    TarnTest::Journal journal;
+    renderer.GetModeManager()->Register(std::make_unique<TarnTest::JournalMode>(0, &renderer, journal));
+    renderer.GetModeManager()->Active(0);
+    renderer.Init("Test", 1.0f / 60.0f); // no window to draw into: only the rate is kept
+    renderer.Release();
+    ASSERT_FLOAT_EQ(renderer.GetPeriod(), 60.0f);
+
+    using Clock = std::chrono::steady_clock;
+    constexpr unsigned kPosted = WM_APP + 202;
+    Clock::time_point handledAt{};
+    Tarn::WindowUtil::AddDispatcher(kPosted,
+                                    [&](Tarn::WindowHandle, unsigned, long)
+                                    {
+                                        handledAt = Clock::now();
+                                        return true;
+                                    });
+    bool posterSawTheWait = false;
+    Clock::time_point postedAt{};
+    std::thread poster(
+        [&]
+        {
+            posterSawTheWait = TarnTest::WaitUntilMainThreadSleeps();
+            postedAt = Clock::now();
+            PostMessage(nullptr, kPosted, 0, 0);
+        });
+    for (int pass = 0; pass < 8 && handledAt == Clock::time_point{}; ++pass)
+    {
+        renderer.Frame();
+    }
+    poster.join();
+    ClearMessages();
+
+    EXPECT_TRUE(posterSawTheWait);
+    ASSERT_NE(handledAt, Clock::time_point{});
+    EXPECT_LT(handledAt - postedAt, std::chrono::seconds(30)) << "the post ended the sleep";
+    EXPECT_EQ(renderer.GetFrameCount(), 1u) << "the first frame, and no second one yet";
 }
 
 // A clock without a high-resolution counter: the timer falls back on the tick count.
