@@ -233,14 +233,16 @@ void DirectX::SetFrameCapture(bool on)
 // Frame loop
 // ---------------------------------------------------------------------------------------------
 
+// After a frame the loop waits at once for the next, rather than after one more pass: a pass costs
+// a pump of SDL's events, and at 60 frames a second on an unchanged screen that counts.
 void DirectX::Frame()
 {
     const bool tookMessage = TakeOneMessage();
-    if (RunDueFrame() || tookMessage)
+    RunDueFrame();
+    if (!tookMessage)
     {
-        return;
+        WaitForWork();
     }
-    WaitForWork();
 }
 
 bool DirectX::TakeOneMessage()
@@ -264,12 +266,12 @@ bool DirectX::TakeOneMessage()
 }
 
 // A backlog is worked off one frame per pass, each with the fixed period.
-bool DirectX::RunDueFrame()
+void DirectX::RunDueFrame()
 {
     frameTimer_.accumulator += frameTimer_.Elapsed();
     if (frameTimer_.accumulator <= 0.0f)
     {
-        return false;
+        return;
     }
     const float period = frameTimer_.Period();
     frameTimer_.accumulator -= period;
@@ -281,7 +283,6 @@ bool DirectX::RunDueFrame()
     lastUpdateMs_ = double(updated - start) * 1000.0 / frequency;
     lastDrawMs_ = double(Platform::QueryCounter() - updated) * 1000.0 / frequency;
     ++frameCount_;
-    return true;
 }
 
 void DirectX::WaitForWork()
@@ -292,7 +293,7 @@ void DirectX::WaitForWork()
     }
     // The next frame is due once the accumulator has grown past 0.
     const double dueMs = std::ceil(-static_cast<double>(frameTimer_.accumulator) * 1000.0);
-    Platform::WaitForMessage(static_cast<uint32_t>(std::max(0.0, dueMs)));
+    Platform::WaitForInput(static_cast<uint32_t>(std::max(0.0, dueMs)));
 }
 
 // Whether this frame can draw: a lost device skips it, a resettable one is reset (or made anew),

@@ -55,7 +55,7 @@ public:
     void ResetDevice();
 
     // One pass of the main loop: at most one window message, then at most one frame. A pass that
-    // finds neither waits (real clock only) for the next message or the next frame's time.
+    // takes no message waits (real clock only) for the next message or the next frame's time.
     void Frame();
     // One drawn frame: white clear, the scene, the sprite batch, present.
     void Render(float period);
@@ -140,7 +140,7 @@ protected:
 
 private:
     bool TakeOneMessage();
-    bool RunDueFrame();
+    void RunDueFrame();
     void WaitForWork();
     bool CreateDevice();
     bool DeviceReady();

@@ -154,6 +154,26 @@ bool TakeMessage(Message& out)
     return PopQuit(out);
 }
 
+namespace
+{
+
+// The wait itself: in SDL where the video driver can sleep (which pumps the driver first), else on
+// the queue's condition, which posting notifies.
+void SleepUntilPosted(uint32_t timeoutMs)
+{
+    if (Detail::VideoCanWait())
+    {
+        Detail::WaitSdlEvent(timeoutMs, HasWaiting);
+        return;
+    }
+    Queue& queue = TheQueue();
+    std::unique_lock<std::mutex> hold(queue.lock);
+    queue.posted.wait_for(hold, std::chrono::milliseconds(timeoutMs),
+                          [&queue] { return !queue.messages.empty() || queue.quitRequested; });
+}
+
+} // namespace
+
 bool WaitForMessage(uint32_t timeoutMs)
 {
     Detail::PumpSdlEvents();
@@ -161,19 +181,17 @@ bool WaitForMessage(uint32_t timeoutMs)
     {
         return true;
     }
-    if (Detail::VideoCanWait())
-    {
-        Detail::WaitSdlEvent(timeoutMs);
-    }
-    else
-    {
-        Queue& queue = TheQueue();
-        std::unique_lock<std::mutex> hold(queue.lock);
-        queue.posted.wait_for(hold, std::chrono::milliseconds(timeoutMs),
-                              [&queue] { return !queue.messages.empty() || queue.quitRequested; });
-    }
+    SleepUntilPosted(timeoutMs);
     Detail::PumpSdlEvents();
     return HasWaiting();
+}
+
+void WaitForInput(uint32_t timeoutMs)
+{
+    if (timeoutMs > 0 && !Detail::SdlEventsQueued())
+    {
+        SleepUntilPosted(timeoutMs);
+    }
 }
 
 bool TranslateMessage(const Message& message)

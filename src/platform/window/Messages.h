@@ -38,6 +38,12 @@ bool TakeMessage(Message& out);
 // time). True when a message is waiting.
 bool WaitForMessage(uint32_t timeoutMs);
 
+// The frame loop's wait, for a caller whose last TakeMessage found nothing: until a message is
+// posted, an event arrives or the time-out has passed. Unlike WaitForMessage it leaves SDL's events
+// to the caller's next TakeMessage (one pump per idle pass, not three); events pushed since that
+// pump and a time-out of 0 end it at once.
+void WaitForInput(uint32_t timeoutMs);
+
 // Posts the WM_CHAR that a WM_KEYDOWN of a character key produces with the current key state
 // (Shift, Caps Lock, Ctrl): letters, digits, punctuation, Space, Enter (13), Backspace (8),
 // Tab (9), Escape (27). The character comes next, before the messages already queued. True when

@@ -476,15 +476,21 @@ bool VideoCanWait()
     return IsVideoActive() && g_videoCanWait;
 }
 
-bool WaitSdlEvent(uint32_t timeoutMs)
+bool SdlEventsQueued()
+{
+    return IsVideoActive() && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+}
+
+bool WaitSdlEvent(uint32_t timeoutMs, bool (*skipWait)())
 {
     if (!IsVideoActive())
     {
         return false;
     }
     SDL_Event event;
+    // Raised before the last look at the queue: a message posted after that look pushes a wake event.
     g_waiting = true;
-    const bool got = SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) == 1;
+    const bool got = !skipWait() && SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) == 1;
     g_waiting = false;
     if (got)
     {

@@ -74,8 +74,11 @@ void PumpSdlEvents();
 // Whether the video driver can sleep until its next event. The dummy driver cannot (SDL would poll
 // it every millisecond); its events only come from SDL_PushEvent and are taken at the next pump.
 bool VideoCanWait();
-// Waits for one SDL event (real time) and translates it; false on time-out.
-bool WaitSdlEvent(uint32_t timeoutMs);
+// Whether SDL holds events not pumped yet (pushed since the last pump); asks no driver.
+bool SdlEventsQueued();
+// Waits for one SDL event (real time) and translates it; false on time-out or when `skipWait`,
+// asked once the wait can be cut short, says there is no need to wait.
+bool WaitSdlEvent(uint32_t timeoutMs, bool (*skipWait)());
 // Wakes a waiting WaitSdlEvent from another thread.
 void WakeSdlWait();
 
