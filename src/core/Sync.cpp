@@ -19,7 +19,15 @@ uint32_t Event::Wait(uint32_t timeoutMs)
 {
     std::unique_lock<std::mutex> hold(lock_);
     const auto isSignalled = [this] { return signalled_; };
-    if (timeoutMs == WAIT_INFINITE)
+    if (timeoutMs == 0)
+    {
+        // A poll: a condition variable's zero-length wait still sleeps and wakes the thread.
+        if (!signalled_)
+        {
+            return WAIT_TIMED_OUT;
+        }
+    }
+    else if (timeoutMs == WAIT_INFINITE)
     {
         changed_.wait(hold, isSignalled);
     }

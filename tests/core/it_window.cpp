@@ -6,7 +6,7 @@
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WindowMessages.h"
-#include "support/MainThreadState.h"
+#include "support/ThreadState.h"
 
 #include <gtest/gtest.h>
 

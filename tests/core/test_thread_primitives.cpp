@@ -5,6 +5,7 @@
 #include "core/Sync.h"
 #include "log/LogWriter.h"
 #include "support/LogCapture.h"
+#include "support/ThreadState.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,20 @@ TEST(Event, IsAutoResetAndStartsUnsignalled)
     event.Set(); // no counting: two signals are one
     EXPECT_EQ(event.Wait(), Tarn::WAIT_SIGNALLED);
     EXPECT_EQ(event.Wait(), Tarn::WAIT_TIMED_OUT);
+}
+
+// A poll is asked every pass of every thread's loop: it must not put the thread to sleep, even for
+// a zero-length wait.
+TEST(Event, APollNeverSleeps)
+{
+    Tarn::Event event;
+    const long before = TarnTest::SleepsOfThisThread();
+    ASSERT_GE(before, 0);
+    for (int i = 0; i < 1000; ++i)
+    {
+        ASSERT_EQ(event.Wait(0), Tarn::WAIT_TIMED_OUT);
+    }
+    EXPECT_LT(TarnTest::SleepsOfThisThread() - before, 100) << "a thousand polls";
 }
 
 struct Registered : Tarn::Singleton<Registered>

@@ -8,7 +8,7 @@
 #include "platform/system/System.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowMessages.h"
-#include "support/MainThreadState.h"
+#include "support/ThreadState.h"
 #include "view/FrameTimer.h"
 
 #include <gtest/gtest.h>

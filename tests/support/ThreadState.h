@@ -1,5 +1,5 @@
-// For tests of waiting: lets a helper thread hold back until the test's main thread has gone to
-// sleep (in a wait, as far as the test's code goes), read from the process's state in /proc.
+// For tests of waiting, from the process's state in /proc: whether the main thread sleeps (so that
+// a helper thread can hold back until it waits), and how often the calling thread went to sleep.
 #pragma once
 
 #include <chrono>
@@ -9,6 +9,22 @@
 
 namespace TarnTest
 {
+
+// How many times the calling thread has given up the processor to wait (voluntary context
+// switches); -1 when unreadable.
+inline long SleepsOfThisThread()
+{
+    std::ifstream status("/proc/thread-self/status");
+    const std::string field = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);)
+    {
+        if (line.rfind(field, 0) == 0)
+        {
+            return std::stol(line.substr(field.size()));
+        }
+    }
+    return -1;
+}
 
 // The main thread's scheduler state: 'R' running, 'S' sleeping, ... ('?' when unreadable).
 inline char MainThreadState()
