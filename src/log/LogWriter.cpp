@@ -15,8 +15,10 @@ namespace
 
 // Files stay open while a drain goes on; this many records at most wait in a stream's buffer.
 constexpr uint64_t kFlushEvery = 4096;
-// How long an idle writer sleeps when no producer wakes it (new records always do).
-constexpr uint32_t kIdleWaitMs = 100;
+// How long an idle writer sleeps when no producer wakes it (new records always do). Its only
+// errand on waking is the quiet second below, so it sleeps that long: an idle game wakes it once a
+// second, not ten times.
+constexpr uint32_t kIdleWaitMs = 1000;
 // After this long without records the lines held back as repeats are summed up.
 constexpr uint32_t kQuietEndsRepeatsMs = 1000;
 
