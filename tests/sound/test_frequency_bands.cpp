@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -121,6 +122,43 @@ TEST(OutputCapture, KeepsTheLastWindowOfEachChannelOldestFirst)
     capture.Clear();
     capture.Latest(0, left.data());
     EXPECT_EQ(std::set<float>(left.begin(), left.end()), std::set<float>{0.0f});
+}
+
+// Silence after a sound, in the chunks the mixer delivers: the window holds the sound's tail until
+// a whole window of silence has passed, and a sound after any length of silence comes last.
+TEST(OutputCapture, SilenceAfterASoundFillsTheWindowInOrder)
+{
+    struct Case
+    {
+        int silentFrames;
+        int soundAfter;
+    };
+    const Case cases[] = {
+        {kSpectrumWindow - 1, 0},       {kSpectrumWindow, 0},      {3 * kSpectrumWindow + 17, 0},
+        {3 * kSpectrumWindow + 17, 10}, {kSpectrumWindow / 2, 10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.silentFrames) + " silent frames, then " + std::to_string(c.soundAfter));
+        Platform::OutputCapture capture;
+        std::vector<int16_t> sound(2 * kSpectrumWindow, 1000);
+        capture.Write(sound.data(), kSpectrumWindow);
+        const std::vector<int16_t> silence(2 * 300, 0);
+        for (int left = c.silentFrames; left > 0; left -= 300)
+        {
+            capture.Write(silence.data(), std::min(left, 300));
+        }
+        std::vector<int16_t> after(2 * 10, -2000);
+        capture.Write(after.data(), c.soundAfter);
+
+        std::vector<float> expected(kSpectrumWindow, 0.0f);
+        const int tail = std::max(0, kSpectrumWindow - c.silentFrames - c.soundAfter);
+        std::fill_n(expected.begin(), tail, 1000 / 32768.0f);
+        std::fill(expected.end() - c.soundAfter, expected.end(), -2000 / 32768.0f);
+        std::vector<float> left(kSpectrumWindow);
+        capture.Latest(0, left.data());
+        EXPECT_EQ(left, expected);
+    }
 }
 
 TEST(AudioErrorString, EveryResultHasItsOwnTextAndUnknownNumbersOneFallback)

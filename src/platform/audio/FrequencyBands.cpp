@@ -73,14 +73,37 @@ void ComputeSpectrum(const float* samples, FftWindow window, float* bands, int c
 
 void OutputCapture::Write(const int16_t* frames, int frameCount)
 {
-    std::lock_guard<std::mutex> hold(lock_);
-    for (int f = 0; f < frameCount; ++f)
+    if (frameCount <= 0)
     {
-        for (int c = 0; c < kChannels; ++c)
+        return;
+    }
+    const bool silent = std::all_of(frames, frames + ptrdiff_t(frameCount) * kChannels,
+                                    [](int16_t sample) { return sample == 0; });
+    std::lock_guard<std::mutex> hold(lock_);
+    if (silent && silentFrames_ == kSpectrumWindow)
+    {
+        return; // every rotation of a silent ring reads the same
+    }
+    silentFrames_ = silent ? std::min(kSpectrumWindow, silentFrames_ + frameCount) : 0;
+    // Only the last window of a long write stays in the ring.
+    const int skipped = std::max(0, frameCount - kSpectrumWindow);
+    Store(frames + ptrdiff_t(skipped) * kChannels, frameCount - skipped);
+}
+
+// Frames at next_ onwards, wrapping once at most (frameCount is at most a window).
+void OutputCapture::Store(const int16_t* frames, int frameCount)
+{
+    while (frameCount > 0)
+    {
+        const int run = std::min(frameCount, kSpectrumWindow - next_);
+        float* to = ring_.data() + ptrdiff_t(next_) * kChannels;
+        for (int i = 0; i < run * kChannels; ++i)
         {
-            ring_[next_ * kChannels + c] = frames[f * kChannels + c] / 32768.0f;
+            to[i] = frames[i] / 32768.0f;
         }
-        next_ = (next_ + 1) % kSpectrumWindow;
+        frames += ptrdiff_t(run) * kChannels;
+        frameCount -= run;
+        next_ = (next_ + run) % kSpectrumWindow;
     }
 }
 
@@ -98,6 +121,7 @@ void OutputCapture::Clear()
     std::lock_guard<std::mutex> hold(lock_);
     ring_.fill(0.0f);
     next_ = 0;
+    silentFrames_ = kSpectrumWindow;
 }
 
 } // namespace Platform

@@ -40,9 +40,14 @@ public:
     void Clear();
 
 private:
+    void Store(const int16_t* frames, int frameCount);
+
     mutable std::mutex lock_;
     std::array<float, kSpectrumWindow * kChannels> ring_{};
     int next_ = 0; // the oldest frame, overwritten next
+    // How many of the last frames written were silent, up to a window: a ring of nothing but
+    // silence need not take more of it (the mixer delivers silence all the time nothing plays).
+    int silentFrames_ = kSpectrumWindow;
 };
 
 } // namespace Platform
