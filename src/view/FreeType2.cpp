@@ -24,6 +24,10 @@ constexpr const char* LOAD_FONT = "TarnView::FreeType2::LoadFont";
 
 constexpr const char* CREATE_GLYPH = "TarnView::FreeType2::CreateGlyph";
 
+// Converted texts kept at most; past that the cache starts again (a screen of changing numbers
+// must not grow it without end).
+constexpr size_t kWideTextsKept = 256;
+
 // Why a font file gave no face, after the line that says it did not. A file that is there
 // and simply no font needs no more words.
 void LogWhyNoFace(const std::string& path, int error)
@@ -320,9 +324,20 @@ void FreeType2::RestoreGlyphs()
 // Drawing
 // ---------------------------------------------------------------------------------------------
 
-std::u16string FreeType2::ToWide(const std::string& text) const
+const std::u16string& FreeType2::ToWide(const std::string& text)
 {
-    return Platform::MultiByteToWide(Platform::GetAnsiCodePage(), text).text;
+    const uint32_t codePage = Platform::GetAnsiCodePage();
+    if (codePage != wideTextsCodePage_ || wideTexts_.size() >= kWideTextsKept)
+    {
+        wideTexts_.clear();
+        wideTextsCodePage_ = codePage;
+    }
+    auto found = wideTexts_.find(text);
+    if (found == wideTexts_.end())
+    {
+        found = wideTexts_.emplace(text, Platform::MultiByteToWide(codePage, text).text).first;
+    }
+    return found->second;
 }
 
 void FreeType2::DrawLine(Platform::SpriteBatch& sprite, std::u16string_view line, int32_t x, int32_t y,

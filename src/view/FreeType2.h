@@ -7,11 +7,12 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,13 @@ public:
 
 private:
     using GlyphKey = std::pair<uint16_t, int32_t>; // code unit, then pixel size
+    struct GlyphKeyHash
+    {
+        size_t operator()(const GlyphKey& key) const
+        {
+            return std::hash<uint64_t>()(uint64_t(uint32_t(key.second)) << 16 | key.first);
+        }
+    };
 
     // Where the rendered bitmap goes in the glyph's cell, all in whole pixels.
     struct GlyphCell
@@ -91,14 +99,18 @@ private:
     void CacheBlankGlyph(const GlyphKey& key, const GlyphCell& cell);
     void DrawLine(Platform::SpriteBatch& sprite, std::u16string_view line, int32_t x, int32_t y, int32_t size,
                   uint32_t color);
-    std::u16string ToWide(const std::string& text) const;
+    const std::u16string& ToWide(const std::string& text);
 
     std::string fontPath_;
     std::set<int32_t> failedSizes_; // sizes at which a glyph failed, each said once per font
     std::unique_ptr<Platform::FontLibrary> library_;
     std::unique_ptr<Platform::FontFace> face_;
     std::unique_ptr<Platform::SpriteBatch>* spriteField_;
-    std::map<GlyphKey, TextureInfo*> glyphCache_;
+    std::unordered_map<GlyphKey, TextureInfo*, GlyphKeyHash> glyphCache_;
+    // The texts drawn lately, converted for the code page they were converted from: a screen draws
+    // the same strings frame after frame.
+    std::unordered_map<std::string, std::u16string> wideTexts_;
+    uint32_t wideTextsCodePage_ = 0;
     std::deque<TextureInfo> blankGlyphs_; // glyphs without a texture, kept so they are not retried
     DirectX* owner_;
 };

@@ -233,6 +233,22 @@ TEST_F(TextTest, GlyphCacheKeysOnCodeUnitAndSize)
     EXPECT_LT(small->width, large->width);
 }
 
+// A text keeps its converted form from frame to frame, but the same bytes read in another code
+// page are other characters.
+TEST_F(TextTest, TheSameBytesUnderAnotherCodePageDrawThatPagesCharacters)
+{
+    const std::string bytes = Cp949("가"); // B0 A1
+    ASSERT_EQ(bytes, "\xB0\xA1");
+    text.DrawText(bytes, {0, 0}, 12, BLACK);
+    text.DrawText(bytes, {0, 0}, 12, BLACK);
+    EXPECT_EQ(text.CachedGlyphCount(), 1u);
+    Platform::SetAnsiCodePage(1252);
+    text.DrawText(bytes, {0, 0}, 12, BLACK);
+    Platform::SetAnsiCodePage(949);
+    EXPECT_EQ(text.CachedGlyphCount(), 3u) << "degree sign and inverted exclamation mark";
+    EXPECT_NE(text.GetGlyph(u'\u00B0', 12), nullptr);
+}
+
 TEST_F(TextTest, SpaceIsTransparentButAdvances)
 {
     const TextureInfo& space = *text.GetGlyph(u' ', 20);
