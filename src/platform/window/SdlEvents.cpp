@@ -487,10 +487,14 @@ bool WaitSdlEvent(uint32_t timeoutMs, bool (*skipWait)())
     {
         return false;
     }
-    SDL_Event event;
-    // Raised before the last look at the queue: a message posted after that look pushes a wake event.
+    SDL_Event event{};
+    // Raised before the last look at the queue: a message posted after that look wakes the wait.
     g_waiting = true;
-    const bool got = !skipWait() && SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) == 1;
+    bool got = false;
+    if (!skipWait() && !WaitOnDisplay(timeoutMs))
+    {
+        got = SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) == 1;
+    }
     g_waiting = false;
     if (got)
     {
@@ -501,7 +505,12 @@ bool WaitSdlEvent(uint32_t timeoutMs, bool (*skipWait)())
 
 void WakeSdlWait()
 {
-    if (g_waiting && g_wakeEvent != static_cast<uint32_t>(-1))
+    if (!g_waiting)
+    {
+        return;
+    }
+    WakeDisplayWait();
+    if (g_wakeEvent != static_cast<uint32_t>(-1))
     {
         SDL_Event wake{};
         wake.type = g_wakeEvent;

@@ -62,6 +62,10 @@ void ReleaseVideo();
 // (nothing for other drivers); forgotten when video stops.
 void WatchDisplayConnection(SDL_Window* window);
 void ForgetDisplayConnection();
+// Sleeps on the watched display's connection until it has something to read, WakeDisplayWait is
+// called (from any thread) or the time-out passes. False, at once, when there is no such display.
+bool WaitOnDisplay(uint32_t timeoutMs);
+void WakeDisplayWait();
 
 // Game controllers start and stop with video; their events become key messages (true when the
 // event was a controller's).
@@ -76,8 +80,9 @@ void PumpSdlEvents();
 bool VideoCanWait();
 // Whether SDL holds events not pumped yet (pushed since the last pump); asks no driver.
 bool SdlEventsQueued();
-// Waits for one SDL event (real time) and translates it; false on time-out or when `skipWait`,
-// asked once the wait can be cut short, says there is no need to wait.
+// Waits (real time) on the X11 display's connection, or else in SDL for one event, which it
+// translates; true when it took one. `skipWait`, asked once a post would wake the wait, says
+// there is no need to wait. Events that woke a wait on the display are left to the next pump.
 bool WaitSdlEvent(uint32_t timeoutMs, bool (*skipWait)());
 // Wakes a waiting WaitSdlEvent from another thread.
 void WakeSdlWait();
