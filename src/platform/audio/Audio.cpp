@@ -12,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,9 @@ namespace
 {
 
 constexpr int kMixChunkFrames = 1024;
+// The dummy driver plays to no one and wakes its thread once a chunk: larger chunks let a headless
+// game sleep (11 wake-ups a second instead of 43); positions and ends then move in 93 ms steps.
+constexpr int kSilentMixChunkFrames = 4096;
 
 uint32_t BytesToMilliseconds(uint64_t bytes)
 {
@@ -179,8 +183,10 @@ AudioResult AudioSystem::Init(int channels)
     }
     Mix_Init(MIX_INIT_OGG);
     // No format change allowed: SDL converts, and the capture always sees 16-bit stereo.
-    if (Mix_OpenAudioDevice(kAudioFrequency, AUDIO_S16SYS, kAudioOutputChannels, kMixChunkFrames, nullptr,
-                            0) != 0)
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const bool silent = driver && std::string_view(driver) == "dummy";
+    if (Mix_OpenAudioDevice(kAudioFrequency, AUDIO_S16SYS, kAudioOutputChannels,
+                            silent ? kSilentMixChunkFrames : kMixChunkFrames, nullptr, 0) != 0)
     {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return AUDIO_ERR_OUTPUT_INIT;
