@@ -238,6 +238,10 @@ void DirectX::SetFrameCapture(bool on)
 void DirectX::Frame()
 {
     const bool tookMessage = TakeOneMessage();
+    if (tookMessage)
+    {
+        stillFrames_ = 0;
+    }
     RunDueFrame();
     if (!tookMessage)
     {
@@ -278,7 +282,9 @@ void DirectX::RunDueFrame()
     const int64_t start = Platform::QueryCounter();
     modeManager_->Update(period);
     const int64_t updated = Platform::QueryCounter();
+    const uint64_t presentedBefore = presentedFrames_;
     Render(period);
+    stillFrames_ = presentedFrames_ != presentedBefore ? 0 : std::min(stillFrames_ + 1, STILL_FRAMES);
     const double frequency = double(std::max<int64_t>(1, Platform::QueryCounterFrequency()));
     lastUpdateMs_ = double(updated - start) * 1000.0 / frequency;
     lastDrawMs_ = double(Platform::QueryCounter() - updated) * 1000.0 / frequency;
@@ -291,9 +297,19 @@ void DirectX::WaitForWork()
     {
         return;
     }
+    Platform::WaitForInput(IdleWaitMs());
+}
+
+uint32_t DirectX::IdleWaitMs() const
+{
     // The next frame is due once the accumulator has grown past 0.
-    const double dueMs = std::ceil(-static_cast<double>(frameTimer_.accumulator) * 1000.0);
-    Platform::WaitForInput(static_cast<uint32_t>(std::max(0.0, dueMs)));
+    const double accumulator = frameTimer_.accumulator;
+    if (accumulator > 0.0)
+    {
+        return 0;
+    }
+    const double still = stillFrames_ >= STILL_FRAMES ? frameTimer_.Period() : 0.0;
+    return static_cast<uint32_t>(std::ceil((still - accumulator) * 1000.0));
 }
 
 // Whether this frame can draw: a lost device skips it, a resettable one is reset (or made anew),

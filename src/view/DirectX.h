@@ -117,6 +117,12 @@ public:
 
     // Waiting while idle is on by default; off, the loop spins as fast as it can (for comparison).
     static void SetIdleWait(bool on);
+    // How long the loop may sleep now, in milliseconds (0: a frame is owed). Until the next frame
+    // is due; on a still screen (STILL_FRAMES frames in a row presented nothing and no message
+    // came) one frame longer, the two then run back to back: half the wake-ups while nothing moves,
+    // and a message still ends the sleep at once.
+    uint32_t IdleWaitMs() const;
+    static constexpr uint32_t STILL_FRAMES = 30;
 
 protected:
     Platform::PresentParameters presentParameters_;
@@ -148,6 +154,7 @@ private:
 
     uint64_t frameCount_ = 0;
     uint64_t presentedFrames_ = 0;
+    uint32_t stillFrames_ = 0; // frames in a row that presented nothing, with no message taken
     uint32_t drawCalls_ = 0;
     std::function<void()> overlay_;
     double lastUpdateMs_ = 0;

@@ -238,6 +238,33 @@ protected:
     float x_ = 100.0f;
 };
 
+// The loop sleeps a frame longer once frames have shown nothing new for a while, and only then.
+TEST_F(UnchangedFrames, TheLoopSleepsLongerOnlyAfterFramesThatPresentedNothing)
+{
+    const auto waitFromADueFrame = [this]
+    {
+        headless_.renderer.ResetFrameTimer();
+        return headless_.renderer.IdleWaitMs();
+    };
+    constexpr uint32_t kStill = TarnView::DirectX::STILL_FRAMES;
+    for (uint32_t i = 0; i < 2 * kStill; ++i)
+    {
+        x_ += 1.0f;
+        headless_.RunFrame();
+    }
+    EXPECT_EQ(waitFromADueFrame(), 0u) << "every frame presented";
+    for (uint32_t i = 1; i < kStill; ++i)
+    {
+        headless_.RunFrame();
+    }
+    EXPECT_EQ(waitFromADueFrame(), 0u) << "one frame short of a still screen";
+    headless_.RunFrame();
+    EXPECT_EQ(waitFromADueFrame(), 17u) << "still";
+    x_ += 1.0f;
+    headless_.RunFrame();
+    EXPECT_EQ(waitFromADueFrame(), 0u) << "a frame presented again";
+}
+
 TEST_F(UnchangedFrames, OnlyFramesThatShowSomethingNewArePresented)
 {
     EXPECT_EQ(PresentedByAFrame(), 1u) << "the first frame";

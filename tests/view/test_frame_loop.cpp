@@ -124,6 +124,27 @@ TEST_F(FrameLoop, AtMostOneMessagePerPass)
     EXPECT_EQ(seen, 3);
 }
 
+// This renderer has no device, so no frame presents anything: the screen counts as still.
+TEST_F(FrameLoop, OnAStillScreenTheLoopSleepsAFrameLongerUntilAMessageComes)
+{
+    constexpr uint32_t kStill = TarnView::DirectX::STILL_FRAMES;
+    FramesOver(kStill - 1, 16667);
+    renderer_.ResetFrameTimer();
+    EXPECT_EQ(renderer_.IdleWaitMs(), 0u) << "not still yet: until the next frame, due now";
+    FramesOver(1, 16667);
+    renderer_.ResetFrameTimer();
+    EXPECT_EQ(renderer_.IdleWaitMs(), 17u) << "still: one frame period longer";
+
+    clock_.AdvanceMicroseconds(2 * 16667);
+    renderer_.Frame();
+    EXPECT_EQ(renderer_.IdleWaitMs(), 0u) << "the frame slept through is owed and runs at once";
+
+    PostMessage(nullptr, WM_APP + 203, 0, 0);
+    renderer_.Frame();
+    renderer_.ResetFrameTimer();
+    EXPECT_EQ(renderer_.IdleWaitMs(), 0u) << "a message ends the stillness";
+}
+
 TEST_F(FrameLoop, UnhandledKeyIsTranslatedIntoItsCharacter)
 {
     PostMessage(nullptr, WM_KEYDOWN, 'A', 0);
