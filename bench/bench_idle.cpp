@@ -10,6 +10,7 @@
 #include "game/Screen.h"
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
+#include "platform/window/Window.h"
 #include "platform/window/WindowMessages.h"
 #include "view/Direct2D.h"
 #include "view/EnvironmentDirectX.h"
@@ -309,8 +310,10 @@ int main(int argc, char** argv)
     for (const auto& [name, share] : results)
     {
         const double wall = share.wallSeconds > 0.0 ? share.wallSeconds : 1.0;
-        std::printf("SUMMARY idle game (%s)\t%.1f%% of one core\t%.0f fps\t%.0f presented/s\n", name.c_str(),
-                    share.Percent(), share.frames / wall, share.presented / wall);
+        const bool unchanged = name.rfind("unchanged", 0) == 0;
+        std::printf("SUMMARY idle game (%s, %s)\t%.1f%% of one core\t%.0f fps\t%.0f presented/s%s\n",
+                    name.c_str(), Platform::IsHeadless() ? "headless" : "display", share.Percent(),
+                    share.frames / wall, share.presented / wall, unchanged ? "\tgoal under 1.0%" : "");
     }
     for (const auto& [name, share] : results)
     {
