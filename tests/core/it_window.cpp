@@ -11,9 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <dlfcn.h>
 #include <set>
 #include <thread>
 #include <vector>
+
+// After the test framework, whose names Xlib's macros (None, Bool, Status) would otherwise replace.
+#include <X11/Xlib.h>
 
 namespace
 {
@@ -416,6 +421,129 @@ TEST_F(Windows, AMessagePostedByAnotherThreadEndsTheWait)
         taken = taken || message.message == kPosted;
     }
     EXPECT_TRUE(taken);
+}
+
+// Another client of the X server (through the Xlib that SDL loaded): finds a top-level window by
+// its title and sends it a message it does not know, which makes no window message.
+class OtherXClient
+{
+public:
+    OtherXClient() : xlib_(dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
+    {
+        if (xlib_)
+        {
+            open_ = Find<Display* (*)(const char*)>("XOpenDisplay");
+            close_ = Find<int (*)(Display*)>("XCloseDisplay");
+            queryTree_ = Find<Status (*)(Display*, ::Window, ::Window*, ::Window*, ::Window**, unsigned*)>(
+                "XQueryTree");
+            fetchName_ = Find<Status (*)(Display*, ::Window, char**)>("XFetchName");
+            free_ = Find<int (*)(void*)>("XFree");
+            send_ = Find<Status (*)(Display*, ::Window, int, long, XEvent*)>("XSendEvent");
+        }
+    }
+    ~OtherXClient()
+    {
+        if (xlib_)
+        {
+            dlclose(xlib_);
+        }
+    }
+    OtherXClient(const OtherXClient&) = delete;
+    OtherXClient& operator=(const OtherXClient&) = delete;
+
+    bool Usable() const { return open_ && close_ && queryTree_ && fetchName_ && free_ && send_; }
+
+    // True when the message went out to the window with that title.
+    bool SendTo(const char* title)
+    {
+        Display* display = open_(nullptr);
+        if (!display)
+        {
+            return false;
+        }
+        const ::Window target = Titled(display, title);
+        bool sent = false;
+        if (target != 0)
+        {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = target;
+            event.xclient.message_type = 1; // an atom the window does not know
+            event.xclient.format = 32;
+            sent = send_(display, target, False, NoEventMask, &event) != 0;
+        }
+        close_(display); // flushes
+        return sent;
+    }
+
+private:
+    template <typename Function> Function Find(const char* name)
+    {
+        return reinterpret_cast<Function>(dlsym(xlib_, name));
+    }
+
+    ::Window Titled(Display* display, const char* title)
+    {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!queryTree_(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        {
+            return 0;
+        }
+        ::Window found = 0;
+        for (unsigned i = 0; i < count && found == 0; ++i)
+        {
+            char* name = nullptr;
+            if (fetchName_(display, children[i], &name) && name)
+            {
+                found = std::strcmp(name, title) == 0 ? children[i] : 0;
+                free_(name);
+            }
+        }
+        if (children)
+        {
+            free_(children);
+        }
+        return found;
+    }
+
+    void* xlib_;
+    Display* (*open_)(const char*) = nullptr;
+    int (*close_)(Display*) = nullptr;
+    Status (*queryTree_)(Display*, ::Window, ::Window*, ::Window*, ::Window**, unsigned*) = nullptr;
+    Status (*fetchName_)(Display*, ::Window, char**) = nullptr;
+    int (*free_)(void*) = nullptr;
+    Status (*send_)(Display*, ::Window, int, long, XEvent*) = nullptr;
+};
+
+// Under an X server the wait sleeps on the display's connection: an event the server delivers
+// meanwhile ends it, long before its time-out.
+TEST_F(Windows, AnEventFromTheDisplayEndsTheWait)
+{
+    if (GetVideoDriverName() != "x11")
+    {
+        GTEST_SKIP() << "no X11 display";
+    }
+    OtherXClient other;
+    ASSERT_TRUE(other.Usable());
+    bool sent = false;
+    std::thread sender(
+        [&]
+        {
+            if (TarnTest::WaitUntilMainThreadSleeps())
+            {
+                sent = other.SendTo("Spine");
+            }
+        });
+    constexpr uint32_t kTimeoutMs = 60000;
+    const auto start = std::chrono::steady_clock::now();
+    WaitForMessage(kTimeoutMs);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    sender.join();
+    ASSERT_TRUE(sent);
+    EXPECT_LT(waited, std::chrono::milliseconds(kTimeoutMs / 2)) << "the event ended the wait";
 }
 
 TEST(WindowsWithoutVideo, ChildNeedsALiveParentAndUnknownClassesFail)
