@@ -163,10 +163,10 @@ public:
     }
 
 private:
-    // Blocks grow from a few rows to many, so a small table stays small and a large one takes
-    // few allocations.
+    // Blocks grow from a few rows to a few megabytes, so a small table stays small and a large
+    // one takes few allocations, each large enough for the system's large pages.
     static constexpr size_t FIRST_BLOCK = 8;
-    static constexpr size_t LARGEST_BLOCK = 4096;
+    static constexpr size_t LARGEST_BLOCK = std::max<size_t>(FIRST_BLOCK, (size_t{4} << 20) / sizeof(Record));
 
     typename std::vector<Entry>::const_iterator LowerBound(int key) const
     {

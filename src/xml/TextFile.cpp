@@ -278,20 +278,18 @@ bool TextFile::RawRead(std::string& bytes, uint32_t& nulls, size_t& firstNul)
     {
         return FileError(errno);
     }
-    // Read straight into the string, sized from the file's length: a read this large bypasses the
-    // stream's buffer, so the bytes are copied once, from the system into place. The pages are
-    // asked for at once before the string is sized. The file may have shrunk since its size was
-    // taken: keep what is there.
+    // Read through a small buffer rather than into a zero-filled string: a large file is then
+    // written to memory once, not twice. The file may have shrunk since its size was taken: keep
+    // what is there.
     bytes.clear();
     bytes.reserve(count_);
     Platform::PrepareForWriting(bytes.data(), count_);
-    bytes.resize(count_);
-    size_t got = 0;
-    while (got < count_)
+    char chunk[64 * 1024];
+    while (bytes.size() < count_)
     {
-        const size_t read = std::fread(bytes.data() + got, 1, count_ - got, file_);
-        got += read;
-        if (read == 0)
+        const size_t got = std::fread(chunk, 1, std::min(sizeof chunk, count_ - bytes.size()), file_);
+        bytes.append(chunk, got);
+        if (got == 0)
         {
             break;
         }
@@ -300,7 +298,7 @@ bool TextFile::RawRead(std::string& bytes, uint32_t& nulls, size_t& firstNul)
     {
         return FileError(errno);
     }
-    bytes.resize(got);
+    const size_t got = bytes.size();
     position_ += static_cast<uint32_t>(got);
     unitCount_ = static_cast<uint32_t>(got / unitSize_);
     bytes.resize(size_t{unitCount_} * unitSize_);
