@@ -179,24 +179,31 @@ private:
                                 [](const Entry& entry, int k) { return entry.first < k; });
     }
 
-    // Room for rows, constructed one by one as they are stored.
+    // Room for rows, constructed one by one as they are stored. A block of a large page or more
+    // is aligned to and fills whole large pages, which the system gives faster than small ones.
     class Block
     {
     public:
         explicit Block(size_t capacity)
-            : rows_(static_cast<Record*>(
-                  ::operator new (capacity * sizeof(Record), std::align_val_t{alignof(Record)}))),
-              capacity_(capacity)
         {
+            size_t bytes = capacity * sizeof(Record);
+            if (bytes >= Platform::LARGE_PAGE_SIZE)
+            {
+                bytes = (bytes + Platform::LARGE_PAGE_SIZE - 1) / Platform::LARGE_PAGE_SIZE *
+                        Platform::LARGE_PAGE_SIZE;
+                alignment_ = std::align_val_t{Platform::LARGE_PAGE_SIZE};
+            }
+            rows_ = static_cast<Record*>(::operator new(bytes, alignment_));
+            capacity_ = bytes / sizeof(Record);
             // The pages asked for at once rather than a fault each as the rows reach them.
-            Platform::PrepareForWriting(rows_, capacity * sizeof(Record));
+            Platform::PrepareForWriting(rows_, bytes);
         }
         Block(const Block&) = delete;
         Block& operator=(const Block&) = delete;
         ~Block()
         {
             std::destroy_n(rows_, used_);
-            ::operator delete (rows_, std::align_val_t{alignof(Record)});
+            ::operator delete(rows_, alignment_);
         }
         bool Full() const { return used_ == capacity_; }
         size_t Capacity() const { return capacity_; }
@@ -208,9 +215,10 @@ private:
         }
 
     private:
-        Record* rows_;
-        size_t capacity_;
+        Record* rows_ = nullptr;
+        size_t capacity_ = 0;
         size_t used_ = 0;
+        std::align_val_t alignment_{alignof(Record)};
     };
 
     template <typename Row> Record* Store(Row&& row)

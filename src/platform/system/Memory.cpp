@@ -8,16 +8,6 @@
 namespace Platform
 {
 
-#ifdef MADV_HUGEPAGE
-namespace
-{
-
-// Large pages cover 2 MB each where the system offers them to memory that asks.
-constexpr uintptr_t LARGE_PAGE = uintptr_t{2} << 20;
-
-} // namespace
-#endif
-
 void PrepareForWriting(void* buffer, size_t bytes)
 {
 #ifdef MADV_POPULATE_WRITE
@@ -38,8 +28,9 @@ void PrepareForWriting(void* buffer, size_t bytes)
     // Whole large pages inside the range are asked for as such first: a fresh page costs most
     // where the system is itself virtual, and one large page replaces 512 small ones.
 #ifdef MADV_HUGEPAGE
-    const uintptr_t largeBegin = (start + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
-    const uintptr_t largeEnd = (start + bytes) & ~(LARGE_PAGE - 1);
+    constexpr uintptr_t LARGE = LARGE_PAGE_SIZE;
+    const uintptr_t largeBegin = (start + LARGE - 1) & ~(LARGE - 1);
+    const uintptr_t largeEnd = (start + bytes) & ~(LARGE - 1);
     if (largeEnd > largeBegin)
     {
         madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
