@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -135,6 +136,20 @@ const std::vector<Corpus>& MismatchedCorpora()
 // The three parsers
 // ---------------------------------------------------------------------------------------------
 
+// Page faults so far: fresh memory costs a fault per page, often more than the parse itself.
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void CountFaults(benchmark::State& state, long before)
+{
+    state.counters["faults"] =
+        benchmark::Counter(static_cast<double>(MinorFaults() - before), benchmark::Counter::kAvgIterations);
+}
+
 size_t ReadAllAttributes(const Tarn::XMLDocument& doc)
 {
     size_t bytes = 0;
@@ -186,6 +201,7 @@ size_t ReadAllAttributes(const tinyxml2::XMLNode* node)
 void Tarn(benchmark::State& state, const Corpus& corpus, bool attributes, bool views)
 {
     Platform::SetAnsiCodePage(949);
+    const long faults = MinorFaults();
     for (auto _ : state)
     {
         Tarn::XMLDocument doc;
@@ -195,6 +211,7 @@ void Tarn(benchmark::State& state, const Corpus& corpus, bool attributes, bool v
             benchmark::DoNotOptimize(views ? ReadAllAttributeViews(doc) : ReadAllAttributes(doc));
         benchmark::DoNotOptimize(doc.GetElementCount());
     }
+    CountFaults(state, faults);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.text.size()));
 }
 
@@ -214,6 +231,7 @@ void TarnMismatched(benchmark::State& state, const Corpus& corpus)
 
 void Pugi(benchmark::State& state, const Corpus& corpus, bool attributes)
 {
+    const long faults = MinorFaults();
     for (auto _ : state)
     {
         pugi::xml_document doc;
@@ -222,6 +240,7 @@ void Pugi(benchmark::State& state, const Corpus& corpus, bool attributes)
         if (attributes)
             benchmark::DoNotOptimize(ReadAllAttributes(doc));
     }
+    CountFaults(state, faults);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.text.size()));
 }
 
