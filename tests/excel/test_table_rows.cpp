@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -102,7 +103,8 @@ TEST(TableRows, ReadsAsTheMapOfTheSameRows)
             ASSERT_TRUE(table.contains(row.Index)) << c.name;
             EXPECT_EQ(table.at(row.Index), expected.at(row.Index)) << c.name;
             EXPECT_EQ(table.find(row.Index)->second, expected.at(row.Index)) << c.name;
-            EXPECT_EQ(table.count(row.Index + 1), expected.count(row.Index + 1)) << c.name;
+            const int neighbour = row.Index < std::numeric_limits<int>::max() ? row.Index + 1 : row.Index - 1;
+            EXPECT_EQ(table.count(neighbour), expected.count(neighbour)) << c.name;
         }
     }
 }
