@@ -134,6 +134,10 @@ public:
             }
             sorted_ = false;
         }
+        if (index_.size() == index_.capacity())
+        {
+            Grow();
+        }
         index_.emplace_back(key, Store(row));
     }
     void Sort()
@@ -167,6 +171,14 @@ private:
     // one takes few allocations, each large enough for the system's large pages.
     static constexpr size_t FIRST_BLOCK = 8;
     static constexpr size_t LARGEST_BLOCK = std::max<size_t>(FIRST_BLOCK, (size_t{4} << 20) / sizeof(Record));
+
+    // Doubles the index's room, whose pages are asked for before the entries reach them.
+    void Grow()
+    {
+        index_.reserve(std::max<size_t>(FIRST_BLOCK, index_.capacity() * 2));
+        Platform::PrepareForWriting(index_.data() + index_.size(),
+                                    (index_.capacity() - index_.size()) * sizeof(Entry));
+    }
 
     typename std::vector<Entry>::const_iterator LowerBound(int key) const
     {

@@ -234,14 +234,8 @@ bool XMLReader::Next()
     {
         Place(bound, ignoreCase);
     }
-    auto place = bound.layout.places.begin();
-    for (const auto& [name, binding] : bound.bindings)
+    for (const auto& [binding, at] : bound.layout.found)
     {
-        const size_t at = *place++;
-        if (at == NOT_FOUND)
-        {
-            continue;
-        }
         const std::string_view value = document_.DecodeValue(attributes_[at].second, scratch_);
         if (!value.empty() && !Convert(binding, value))
         {
@@ -282,12 +276,15 @@ void XMLReader::Place(Level& level, bool ignoreCase) const
         layout.names.append(attribute.first);
         layout.nameEnds.push_back(layout.names.size());
     }
-    layout.places.clear();
+    layout.found.clear();
     for (const auto& [name, binding] : level.bindings)
     {
         const auto place =
             FirstNamed(attributes_, std::string_view(name).substr(0, binding.comparedLength), ignoreCase);
-        layout.places.push_back(place.value_or(NOT_FOUND));
+        if (place)
+        {
+            layout.found.emplace_back(binding, *place);
+        }
     }
     layout.ignoreCase = ignoreCase;
     layout.valid = true;

@@ -118,7 +118,6 @@ private:
     };
 
     using Attributes = std::vector<std::pair<std::string_view, std::string_view>>;
-    static constexpr size_t NOT_FOUND = static_cast<size_t>(-1);
 
     // Where each binding of a level found its attribute in the last element read. The rows of a
     // table mostly name the same attributes in the same order, and then the places are taken as
@@ -129,7 +128,8 @@ private:
         bool ignoreCase = false;
         std::string names;            // the element's attribute names, one after another
         std::vector<size_t> nameEnds; // where each name ends in names
-        std::vector<size_t> places;   // per binding in name order: its attribute, or NOT_FOUND
+        // The bindings whose attribute the element has, in name order, with its place.
+        std::vector<std::pair<Binding, size_t>> found;
 
         bool Matches(const Attributes& attributes, bool caseIgnored) const;
     };
