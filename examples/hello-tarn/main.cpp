@@ -21,6 +21,7 @@
 #include <tarn/view/GuiButton.h>
 #include <tarn/view/Mode.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -165,10 +166,19 @@ private:
 
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: hello-tarn [--frames N [--screenshot FILE]] [--input SCRIPT] [--help]\n";
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2)
+    for (int i = 1; i < argc; i += 2)
     {
         const std::string key = argv[i];
+        const bool known = key == "--frames" || key == "--screenshot" || key == "--input";
+        if (key == "--help" || !known || i + 1 == argc)
+        {
+            if (key != "--help")
+                std::fprintf(stderr, "hello-tarn: unknown or incomplete switch %s\n", argv[i]);
+            std::fputs(usage, key == "--help" ? stdout : stderr);
+            return key == "--help" ? 0 : 2;
+        }
         if (key == "--frames")
             options.frames = std::atoi(argv[i + 1]);
         else if (key == "--screenshot") // the game runs in its own folder: made absolute first
