@@ -26,6 +26,8 @@ public:
     // What walking the rows gives: the Index and the row, as a map's entry gives them.
     using value_type = std::pair<int, const Record&>;
 
+    // Walks the rows in rising Index order, as a map's iterator does; it stays valid until the
+    // table is loaded again.
     class const_iterator
     {
     public:
