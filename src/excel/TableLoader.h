@@ -10,10 +10,10 @@
 #include "core/Profiler.h"
 #include "excel/LoadReport.h"
 #include "excel/Loader.h"
+#include "excel/TableRows.h"
 #include "xml/XMLReader.h"
 
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -41,10 +41,12 @@ public:
 
     size_t Count() const { return records_.size(); }
     // The row with that Index; a missing row is added empty (0 and empty strings) and returned.
-    const Record& Get(int index) { return records_[index]; }
+    // A row returned holds until the table is loaded again.
+    const Record& Get(int index) { return records_.FindOrAdd(index); }
     // Whether a row with that Index exists, without adding one.
-    bool Has(int index) const { return records_.count(index) != 0; }
-    const std::map<int, Record>& Records() const { return records_; }
+    bool Has(int index) const { return records_.contains(index); }
+    // The rows in Index order, walked and looked up as a std::map<int, Record> (ToMap gives one).
+    const TableRows<Record>& Records() const { return records_; }
     static const char* Path() { return Traits::path; }
 
     // Logs a warning about this table: its operation name, then the message.
@@ -58,17 +60,17 @@ protected:
     explicit TableLoader(DataLoader& registry) : Loader(Traits::rank, registry) {}
 
 private:
-    bool LoadRows(std::map<int, Record>& rows);
+    bool LoadRows(TableRows<Record>& rows);
     bool Bind(Tarn::XMLReader& reader, Record& row) const;
-    static void ReadRows(Tarn::XMLReader& reader, const Record& row, std::map<int, Record>& rows);
+    static void ReadRows(Tarn::XMLReader& reader, const Record& row, TableRows<Record>& rows);
 
-    std::map<int, Record> records_;
-    std::optional<std::map<int, Record>> aside_;
+    TableRows<Record> records_;
+    std::optional<TableRows<Record>> aside_;
 };
 
 template <typename Record, typename Traits> bool TableLoader<Record, Traits>::Load()
 {
-    std::map<int, Record> rows;
+    TableRows<Record> rows;
     if (!LoadRows(rows))
     {
         return false;
@@ -104,7 +106,7 @@ template <typename Record, typename Traits> void TableLoader<Record, Traits>::Di
 
 // The rows of the file into rows; the running rows stay as they are.
 template <typename Record, typename Traits>
-bool TableLoader<Record, Traits>::LoadRows(std::map<int, Record>& rows)
+bool TableLoader<Record, Traits>::LoadRows(TableRows<Record>& rows)
 {
     Tarn::XMLReader reader;
     Tarn::Profiler profiler(Traits::operation, 10, Traits::path);
@@ -163,14 +165,14 @@ bool TableLoader<Record, Traits>::Bind(Tarn::XMLReader& reader, Record& row) con
 // Each Next refills the bound row; attributes a row lacks keep the previous row's values.
 template <typename Record, typename Traits>
 void TableLoader<Record, Traits>::ReadRows(Tarn::XMLReader& reader, const Record& row,
-                                           std::map<int, Record>& rows)
+                                           TableRows<Record>& rows)
 {
-    // A repeated Index keeps its first row; rows mostly come in rising Index order, which the
-    // hint at the end makes cheap to insert.
+    // A repeated Index keeps its first row.
     while (reader.Next())
     {
-        rows.try_emplace(rows.end(), row.Index, row);
+        rows.Add(row.Index, row);
     }
+    rows.Sort();
 }
 
 } // namespace TarnExcel

@@ -5,6 +5,7 @@
 #include "xml/Encodings.h"
 
 #include <cstring>
+#include <utility>
 
 namespace Tarn
 {
@@ -199,6 +200,13 @@ const std::string& TextConverter::ConvertToBytes(std::string_view toEncoding)
         Run(to);
     }
     return output_;
+}
+
+std::string TextConverter::TakeBytes(std::string_view toEncoding)
+{
+    ConvertToBytes(toEncoding);
+    converted_ = false;
+    return std::move(output_);
 }
 
 std::u16string TextConverter::SourceAsUtf16()

@@ -20,6 +20,8 @@ public:
     size_t Convert(void* destination, std::string_view toEncoding);
     // The converted text as bytes.
     const std::string& ConvertToBytes(std::string_view toEncoding);
+    // The same, moved out of the converter: a large text is not copied again.
+    std::string TakeBytes(std::string_view toEncoding);
     // Some character had no equivalent in the target and became its default character.
     bool CharactersLost() const { return lost_; }
 

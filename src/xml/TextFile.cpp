@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace Tarn
 {
@@ -390,10 +391,18 @@ bool TextFile::ReadText(std::string& text)
             return;
         }
         TextConverter converter(from, bytes.data(), bytes.size() / unitSize_);
-        const std::string& converted = converter.ConvertToBytes("");
-        text += converted;
+        std::string converted = converter.TakeBytes("");
+        const size_t length = converted.size();
+        if (text.empty())
+        {
+            text = std::move(converted);
+        }
+        else
+        {
+            text += converted;
+        }
         AddResultRecord(result_, ResultCode::ConvertedTo,
-                        {{"encoding", ""}, {"length", static_cast<int64_t>(converted.size())}});
+                        {{"encoding", ""}, {"length", static_cast<int64_t>(length)}});
         if (converter.CharactersLost())
         {
             const size_t offset = base + ConvertedLength(from, bytes, FirstLostUnit(from, bytes, unitSize_));

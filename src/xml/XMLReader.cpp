@@ -112,17 +112,17 @@ void CopyToArray(char* array, size_t size, std::string_view text)
     array[length] = '\0';
 }
 
-// The raw value GetAttribute reads for the name: the first attribute of that name.
-std::optional<std::string_view>
-FirstNamed(const std::vector<std::pair<std::string_view, std::string_view>>& attributes,
-           std::string_view name, bool ignoreCase)
+// The place of the attribute GetAttribute reads for the name: the first of that name.
+std::optional<size_t> FirstNamed(const std::vector<std::pair<std::string_view, std::string_view>>& attributes,
+                                 std::string_view name, bool ignoreCase)
 {
-    for (const auto& [attribute, value] : attributes)
+    for (size_t i = 0; i < attributes.size(); ++i)
     {
+        const std::string_view attribute = attributes[i].first;
         if (attribute.size() == name.size() && (ignoreCase || name.empty() || attribute[0] == name[0]) &&
             SameName(attribute, name, ignoreCase))
         {
-            return value;
+            return i;
         }
     }
     return std::nullopt;
@@ -153,7 +153,7 @@ bool XMLReader::OpenText(const std::string& text)
 void XMLReader::ResetLevels()
 {
     names_.clear();
-    bindings_.clear();
+    levels_.clear();
     entered_.clear();
     depth_ = 0;
 }
@@ -194,7 +194,9 @@ bool XMLReader::BindAttrib(const std::string& name, BindType type, void* variabl
     }
     // As GetAttribute reads a name: up to a zero byte, then as attribute names are cut.
     const size_t compared = AttributeNameToCompare(std::string_view(name.c_str())).size();
-    return bindings_[depth_ - 1].emplace(name, Binding{type, variable, size, compared}).second;
+    Level& level = levels_[depth_ - 1];
+    level.layout.valid = false;
+    return level.bindings.emplace(name, Binding{type, variable, size, compared}).second;
 }
 
 const std::string& XMLReader::GetBoundName() const
@@ -227,21 +229,65 @@ bool XMLReader::Next()
     // are decoded, and only those that hold a reference are copied.
     document_.GetRawAttributes(document_.GetCurrent(), attributes_);
     const bool ignoreCase = (document_.GetFlags() & DOC_IGNORE_CASE) != 0;
-    for (const auto& [name, binding] : bindings_[level])
+    Level& bound = levels_[level];
+    if (!bound.layout.Matches(attributes_, ignoreCase))
     {
-        const auto raw =
-            FirstNamed(attributes_, std::string_view(name).substr(0, binding.comparedLength), ignoreCase);
-        if (!raw)
-        {
-            continue;
-        }
-        const std::string_view value = document_.DecodeValue(*raw, scratch_);
+        Place(bound, ignoreCase);
+    }
+    for (const auto& [binding, at] : bound.layout.found)
+    {
+        const std::string_view value = document_.DecodeValue(attributes_[at].second, scratch_);
         if (!value.empty() && !Convert(binding, value))
         {
             return false;
         }
     }
     return Into();
+}
+
+// The same names in the same order, compared byte for byte, give the same places.
+bool XMLReader::Layout::Matches(const Attributes& attributes, bool caseIgnored) const
+{
+    if (!valid || caseIgnored != ignoreCase || attributes.size() != nameEnds.size())
+    {
+        return false;
+    }
+    size_t begin = 0;
+    for (size_t i = 0; i < attributes.size(); ++i)
+    {
+        const std::string_view name = attributes[i].first;
+        if (name.size() != nameEnds[i] - begin || names.compare(begin, name.size(), name) != 0)
+        {
+            return false;
+        }
+        begin = nameEnds[i];
+    }
+    return true;
+}
+
+// Searches each binding's attribute in the current element, and keeps the places with the names.
+void XMLReader::Place(Level& level, bool ignoreCase) const
+{
+    Layout& layout = level.layout;
+    layout.names.clear();
+    layout.nameEnds.clear();
+    for (const auto& attribute : attributes_)
+    {
+        layout.names.append(attribute.first);
+        layout.nameEnds.push_back(layout.names.size());
+    }
+    layout.found.clear();
+    for (const auto& [name, binding] : level.bindings)
+    {
+        const auto place =
+            FirstNamed(attributes_, std::string_view(name).substr(0, binding.comparedLength), ignoreCase);
+        if (place)
+        {
+            layout.found.emplace_back(binding, *place);
+        }
+    }
+    layout.ignoreCase = ignoreCase;
+    layout.valid = true;
 }
 
 std::string XMLReader::GetElem()
@@ -272,7 +318,7 @@ bool XMLReader::Into()
     }
     ++depth_;
     names_.emplace_back();
-    bindings_.emplace_back();
+    levels_.emplace_back();
     entered_.push_back(true);
     return true;
 }
@@ -287,7 +333,7 @@ bool XMLReader::Out()
     entered_[depth_ - 1] = false;
     --depth_;
     names_.pop_back();
-    bindings_.pop_back();
+    levels_.pop_back();
     entered_.pop_back();
     return true;
 }

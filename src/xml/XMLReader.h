@@ -117,16 +117,39 @@ private:
         size_t comparedLength; // how much of the bound name attribute names are compared with
     };
 
+    using Attributes = std::vector<std::pair<std::string_view, std::string_view>>;
+
+    // Where each binding of a level found its attribute in the last element read. The rows of a
+    // table mostly name the same attributes in the same order, and then the places are taken as
+    // they are instead of being searched again.
+    struct Layout
+    {
+        bool valid = false;
+        bool ignoreCase = false;
+        std::string names;            // the element's attribute names, one after another
+        std::vector<size_t> nameEnds; // where each name ends in names
+        // The bindings whose attribute the element has, in name order, with its place.
+        std::vector<std::pair<Binding, size_t>> found;
+
+        bool Matches(const Attributes& attributes, bool caseIgnored) const;
+    };
+    struct Level
+    {
+        std::map<std::string, Binding> bindings;
+        Layout layout;
+    };
+
     void ResetLevels();
+    void Place(Level& level, bool ignoreCase) const;
     static bool Convert(const Binding& binding, std::string_view text);
 
     std::vector<std::string> names_;
-    std::vector<std::map<std::string, Binding>> bindings_;
+    std::vector<Level> levels_;
     std::vector<bool> entered_;
     uint8_t depth_ = 0;
     XMLDocument document_;
     // Room reused by every Next: the current tag's attributes and a decoded value.
-    std::vector<std::pair<std::string_view, std::string_view>> attributes_;
+    Attributes attributes_;
     std::string scratch_;
 };
 

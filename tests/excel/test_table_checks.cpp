@@ -6,6 +6,7 @@
 #include "excel/TableLog.h"
 #include "game/tables/ClassLoader.h"
 #include "game/tables/ImageLoader.h"
+#include "game/tables/TableChecks.h"
 #include "game/tables/TribeLoader.h"
 #include "platform/system/System.h"
 
@@ -105,6 +106,21 @@ TEST_F(TableChecksTest, EachTableWarnsOnceAboutTheRowsTheGameDrawsAndItLacks)
             "from rows 1 to 4)",
         }));
     EXPECT_TRUE(TarnTest::TableErrors(log_).empty());
+}
+
+TEST_F(TableChecksTest, RowsOutsideOneToTheCountLeaveTheKeysTheyDoNotHoldMissing)
+{
+    // Four image rows (a repeated 2 is dropped): keys 1 to 4 are drawn, and only 2 is there.
+    folder_.Write("Image.XML", Rows("ImageList", {"Index=\"0\" Name=\"z.png\"", "Index=\"-2\" Name=\"m.png\"",
+                                                  "Index=\"2\" Name=\"b.png\"", "Index=\"2\" Name=\"c.png\"",
+                                                  "Index=\"7\" Name=\"g.png\""}));
+    folder_.Write("Tribe.XML", Rows("TribeList", {"Index=\"1\" Name=\"T1\""}));
+    folder_.Write("Class.XML", Rows("ClassList", {ClassRow(1)}));
+
+    EXPECT_TRUE(registry_.Load());
+    const std::vector<MissingRows> missing = FindMissingRows(registry_);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].keys, (std::vector<int>{1, 3, 4}));
 }
 
 TEST_F(TableChecksTest, ALongListOfMissingRowsIsCut)

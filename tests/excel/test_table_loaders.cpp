@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -236,6 +237,47 @@ TEST_F(TableLoaderTest, NamesArriveInTheAnsiCodePage)
     ASSERT_TRUE(images.Load());
     EXPECT_EQ(tribes.Get(1).Name, "\xC0\xCE\xB0\xA3"); // "인간" in cp949, from a UTF-8 file
     EXPECT_EQ(images.Get(2), (ImageRecord{2, "Card02.png"}));
+}
+
+// A table far larger than the shipped ones, written as a content author might: euc-kr Korean
+// names, falling Index, attributes in another order now and then, a row without its Hp_Max (it
+// keeps the row before's) and a repeated Index (the first row is kept).
+TEST_F(TableLoaderTest, ALargeTableIsReadRowForRowAsItsFileListsIt)
+{
+    constexpr int ROWS = 70000;
+    const std::string warrior = "\xC0\xFC\xBB\xE7"; // "전사" in cp949
+    std::string text = "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n<ClassList>\n";
+    std::map<int, ClassRecord> expected;
+    ClassRecord row;
+    // hpMax < 0: the row has none.
+    auto add = [&](int index, const std::string& name, int hpMin, int hpMax, bool reversed)
+    {
+        const std::string head = "Index=\"" + std::to_string(index) + "\" Name=\"" + name + "\"";
+        std::string hp = "Hp_Min=\"" + std::to_string(hpMin) + "\"";
+        if (hpMax >= 0)
+            hp += " Hp_Max=\"" + std::to_string(hpMax) + "\"";
+        text += "\t<Data " + (reversed ? hp + " " + head : head + " " + hp) + "/>\n";
+        row.Index = index;
+        row.Name = name;
+        row.Hp_Min = hpMin;
+        row.Hp_Max = hpMax >= 0 ? hpMax : row.Hp_Max;
+        expected.try_emplace(index, row);
+    };
+    for (int index = ROWS; index >= 1; --index)
+    {
+        const int hpMax = index % 977 == 0 ? -1 : index % 500 + 10;
+        add(index, warrior + std::to_string(index), index % 300, hpMax, index % 1000 == 0);
+    }
+    add(5, "Repeated", 1, 2, false);
+    text += "</ClassList>\n";
+    folder_.Write("Class.XML", text);
+
+    ASSERT_TRUE(classes_.Load());
+    EXPECT_EQ(classes_.Count(), static_cast<size_t>(ROWS));
+    EXPECT_EQ(classes_.Get(5).Name, warrior + "5");
+    EXPECT_EQ(classes_.Records().begin()->first, 1);
+    EXPECT_TRUE(classes_.Records().ToMap() == expected);
+    EXPECT_TRUE(TarnTest::TableLines(log_).empty());
 }
 
 // Advances its counter by a fixed step at every read, so a scope spans a known time.

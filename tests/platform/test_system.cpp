@@ -150,10 +150,11 @@ TEST(CodePages, ThreadsConvertWithDescriptorsOfTheirOwn)
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
-// The hint asks for pages only: what a buffer holds stays, whatever the range's alignment.
+// The hint asks for pages only: what a buffer holds stays, whatever the range's alignment, and
+// where the range holds whole large pages too.
 TEST(Memory, PreparingForWritingKeepsTheContents)
 {
-    std::vector<char> buffer(1 << 20);
+    std::vector<char> buffer(5 << 20);
     for (size_t i = 0; i < buffer.size(); i += 4093)
         buffer[i] = static_cast<char>(i % 251 + 1);
     const std::vector<char> before = buffer;

@@ -113,4 +113,14 @@ TEST(TextConverter, WideUnitsAndBytePages)
     EXPECT_FALSE(toUtf8.CharactersLost());
 }
 
+TEST(TextConverter, TakenBytesAreTheConvertedTextAndTheConverterStillConverts)
+{
+    TarnTest::ScopedAnsiCodePage korean(949);
+    Tarn::TextConverter converter("UTF-8", "\xEA\xB0\x80\xF0\x9F\x98\x80", 7);
+    EXPECT_EQ(converter.TakeBytes(""), "\xB0\xA1?");
+    EXPECT_TRUE(converter.CharactersLost()) << "said of the text taken";
+    EXPECT_EQ(converter.ConvertToBytes(""), "\xB0\xA1?") << "converted again, not left empty";
+    EXPECT_EQ(converter.TakeBytes("UTF-16").size(), 6u);
+}
+
 } // namespace

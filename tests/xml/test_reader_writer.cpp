@@ -94,6 +94,82 @@ TEST(XMLReader, NextReadsEachBindingAsGetAttributeDoes)
     }
 }
 
+// Rows usually name the same attributes in the same order, and the reader reuses where it found
+// them; every kind of change from one row to the next must still be read as GetAttribute reads it.
+TEST(XMLReader, RowsThatNameTheirAttributesDifferentlyAreEachReadWhole)
+{
+    struct Row
+    {
+        const char* tag;
+        int a, b, c; // after Next; a value a row lacks (or leaves empty) stays from the row before
+        int aIgnoringCase;
+    };
+    const Row rows[] = {
+        {"<R a=\"1\" b=\"2\" c=\"3\"/>", 1, 2, 3, 1},
+        {"<R a=\"4\" b=\"5\" c=\"6\"/>", 4, 5, 6, 4},
+        {"<R c=\"7\" a=\"8\" b=\"9\"/>", 8, 9, 7, 8},
+        {"<R a=\"10\" c=\"11\"/>", 10, 9, 11, 10},
+        {"<R a=\"12\" b=\"13\" c=\"14\" d=\"99\"/>", 12, 13, 14, 12},
+        {"<R b=\"15\" b=\"16\" a=\"17\" c=\"18\"/>", 17, 15, 18, 17},
+        {"<R b=\"19\" b=\"20\" a=\"21\" c=\"22\"/>", 21, 19, 22, 21},
+        {"<R a=\"23\" b=\"24\" c=\"25\"/>", 23, 24, 25, 23},
+        {"<R a=\"\" b=\"26\" cc=\"27\"/>", 23, 26, 25, 23},
+        {"<R a=\"28\" b=\"29\" d=\"30\"/>", 28, 29, 25, 28},
+        {"<R A=\"31\" b=\"32\" d=\"33\"/>", 28, 32, 25, 31},
+        {"<R A=\"34\" b=\"35\" d=\"36\"/>", 28, 35, 25, 34},
+    };
+    std::string table = "<L>";
+    for (const Row& row : rows)
+    {
+        table += row.tag;
+    }
+    table += "</L>";
+    for (const bool ignoreCase : {false, true})
+    {
+        XMLReader reader;
+        reader.GetDocument().SetFlags(ignoreCase ? uint32_t{Tarn::DOC_IGNORE_CASE} : 0u);
+        ASSERT_TRUE(reader.OpenText(table));
+        ASSERT_TRUE(reader.Execute("/L"));
+        ASSERT_TRUE(reader.BindElem("R"));
+        int a = 0;
+        int b = 0;
+        int c = 0;
+        ASSERT_TRUE(reader.BindAttrib("a", a));
+        ASSERT_TRUE(reader.BindAttrib("b", b));
+        ASSERT_TRUE(reader.BindAttrib("c", c));
+        for (const Row& row : rows)
+        {
+            ASSERT_TRUE(reader.Next()) << row.tag;
+            EXPECT_EQ(a, ignoreCase ? row.aIgnoringCase : row.a)
+                << row.tag << " ignoring case " << ignoreCase;
+            EXPECT_EQ(b, row.b) << row.tag;
+            EXPECT_EQ(c, row.c) << row.tag;
+        }
+        EXPECT_FALSE(reader.Next());
+    }
+}
+
+TEST(XMLReader, ABindingAddedForASecondWalkIsRead)
+{
+    XMLReader reader;
+    ASSERT_TRUE(reader.OpenText("<L><R a=\"1\" b=\"2\"/><R a=\"3\" b=\"4\"/></L>"));
+    ASSERT_TRUE(reader.Execute("/L"));
+    ASSERT_TRUE(reader.BindElem("R"));
+    int a = 0;
+    int b = 0;
+    ASSERT_TRUE(reader.BindAttrib("a", a));
+    while (reader.Next())
+    {
+    }
+    EXPECT_EQ(a, 3);
+    ASSERT_TRUE(reader.BindAttrib("b", b));
+    ASSERT_TRUE(reader.BindElem("Other"));
+    ASSERT_TRUE(reader.BindElem("R")) << "from the first row again";
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+}
+
 // Bound values are read from views into the document; the C conversions behind them must not run
 // past the end of a value (into the next attribute) nor stop early on a long one.
 TEST(XMLReader, BoundValuesAreCutAtTheEndOfTheirValue)

@@ -7,6 +7,8 @@
 #include "game/tables/ImageLoader.h"
 #include "game/tables/TribeLoader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,15 +22,27 @@ namespace
 // Missing keys listed in a warning before the list is cut.
 constexpr size_t LISTED_KEYS = 8;
 
+// One walk of the rows in Index order beside the keys 1 to count.
 template <typename Table> std::vector<int> MissingKeys(const Table& table, size_t count)
 {
     std::vector<int> missing;
-    for (int key = 1; key <= static_cast<int>(count); ++key)
+    const int64_t last = static_cast<int64_t>(count);
+    int64_t next = 1;
+    for (const auto& [index, row] : table.Records())
     {
-        if (!table.Has(key))
+        if (index > last)
         {
-            missing.push_back(key);
+            break;
         }
+        for (; next < index; ++next)
+        {
+            missing.push_back(static_cast<int>(next));
+        }
+        next = std::max(next, int64_t{index} + 1);
+    }
+    for (; next <= last; ++next)
+    {
+        missing.push_back(static_cast<int>(next));
     }
     return missing;
 }

@@ -194,6 +194,22 @@ private:
     std::optional<Descriptor> descriptor_;
 };
 
+// Bytes that converting bytes of input into the target likely takes, rarely more: a unit of
+// UTF-16 or UTF-32 for each input byte, else three bytes (the most that UTF-8 gives a
+// double-byte character) for each two.
+size_t EstimatedOutput(const std::string& to, size_t bytes)
+{
+    if (to.starts_with("UTF-32"))
+    {
+        return bytes * 4;
+    }
+    if (to.starts_with("UTF-16"))
+    {
+        return bytes * 2;
+    }
+    return bytes + bytes / 2;
+}
+
 // Runs iconv over the whole input. A character the target cannot hold is replaced by one
 // `replacement` (in the target encoding), whatever its length in the source; input that is not a
 // character at all is replaced unit by unit. Either marks the result lossy.
@@ -207,7 +223,11 @@ bool RunIconv(const std::string& from, const std::string& to, std::string_view i
     }
     const iconv_t cd = descriptor.Get();
     CharacterProbe probe(from);
+    // The output is reserved once from the input's length, so that a large text is converted
+    // into place in one pass and not copied again each time the output outgrows its room.
     output.clear();
+    output.reserve(EstimatedOutput(to, input.size()));
+    PrepareForWriting(output.data(), input.size());
     char* in = const_cast<char*>(input.data());
     size_t inLeft = input.size();
     std::string chunk(4096, '\0');

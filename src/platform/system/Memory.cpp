@@ -17,13 +17,26 @@ void PrepareForWriting(void* buffer, size_t bytes)
     {
         return;
     }
+    const uintptr_t start = reinterpret_cast<uintptr_t>(buffer);
     const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(buffer) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + bytes) & ~(page - 1);
-    if (end > begin)
+    const uintptr_t begin = (start + page - 1) & ~(page - 1);
+    const uintptr_t end = (start + bytes) & ~(page - 1);
+    if (end <= begin)
     {
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+        return;
     }
+    // Whole large pages inside the range are asked for as such first: a fresh page costs most
+    // where the system is itself virtual, and one large page replaces 512 small ones.
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t LARGE = LARGE_PAGE_SIZE;
+    const uintptr_t largeBegin = (start + LARGE - 1) & ~(LARGE - 1);
+    const uintptr_t largeEnd = (start + bytes) & ~(LARGE - 1);
+    if (largeEnd > largeBegin)
+    {
+        madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
+    }
+#endif
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 #else
     (void)buffer;
     (void)bytes;

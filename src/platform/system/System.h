@@ -153,6 +153,8 @@ std::string FromOsPath(std::string_view osPath);
 // page as the writing reaches them. Only whole pages inside the range are taken; a hint that
 // changes nothing a caller can see, and does nothing where the system cannot do it.
 void PrepareForWriting(void* buffer, size_t bytes);
+// The large pages PrepareForWriting asks for where a range holds whole ones, aligned to their size.
+constexpr size_t LARGE_PAGE_SIZE = size_t{2} << 20;
 
 // ---------------------------------------------------------------------------------------------
 // Code pages
