@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace Tarn
 {
@@ -11,6 +12,9 @@ namespace
 {
 
 constexpr uint64_t kWriting = UINT64_MAX;
+constexpr uint64_t kEmpty = UINT64_MAX - 1;
+// How often a writer looks again while another one fills its slot before it drops its line.
+constexpr int kClaimTries = 1000;
 
 } // namespace
 
@@ -26,8 +30,10 @@ void RecentLogLines::Add(int level, const std::string& category, const char* mes
     std::snprintf(text, LINE_ROOM, "[%d:%s] %s", level, category.c_str(), message ? message : "");
     const uint64_t number = next_.fetch_add(1);
     Slot& slot = slots_[number % LINES];
-    // An acquire exchange: the words written below cannot become visible before the mark.
-    slot.sequence.exchange(kWriting, std::memory_order_acquire);
+    if (!Claim(slot, number))
+    {
+        return;
+    }
     for (size_t i = 0; i < WORDS; ++i)
     {
         uint64_t word = 0;
@@ -35,6 +41,34 @@ void RecentLogLines::Add(int level, const std::string& category, const char* mes
         slot.words[i].store(word, std::memory_order_relaxed);
     }
     slot.sequence.store(number, std::memory_order_release);
+}
+
+// Two writers meet in one slot when one of them is held up while LINES other lines are added: the
+// slot takes one writer at a time, and a line older than the one the slot holds is dropped. The
+// claim is an acquire exchange: the words written after it cannot become visible before the mark.
+bool RecentLogLines::Claim(Slot& slot, uint64_t number)
+{
+    uint64_t seen = slot.sequence.load(std::memory_order_relaxed);
+    for (int tries = 0; tries < kClaimTries;)
+    {
+        if (seen == kWriting)
+        {
+            std::this_thread::yield();
+            seen = slot.sequence.load(std::memory_order_relaxed);
+            ++tries;
+            continue;
+        }
+        if (seen != kEmpty && seen > number)
+        {
+            return false;
+        }
+        if (slot.sequence.compare_exchange_weak(seen, kWriting, std::memory_order_acquire,
+                                                std::memory_order_relaxed))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void RecentLogLines::ForEach(Visitor visit, void* user) const

@@ -19,6 +19,8 @@ public:
     // The one the crash handling feeds.
     static RecentLogLines& Instance();
 
+    // Keeps the line in place of the oldest. Writers of one slot take turns; a line that finds a
+    // newer one in its slot (its writer was held up meanwhile) is dropped.
     void Add(int level, const std::string& category, const char* message);
 
     // Visits the kept lines, oldest first; a line being rewritten meanwhile is skipped.
@@ -31,9 +33,11 @@ private:
     static constexpr size_t WORDS = LINE_ROOM / sizeof(uint64_t);
     struct Slot
     {
-        mutable std::atomic<uint64_t> sequence{UINT64_MAX}; // the number of the line it holds
+        mutable std::atomic<uint64_t> sequence{UINT64_MAX - 1}; // the number of the line it holds
         std::atomic<uint64_t> words[WORDS] = {};
     };
+
+    static bool Claim(Slot& slot, uint64_t number);
 
     std::atomic<uint64_t> next_{0};
     Slot slots_[LINES];
