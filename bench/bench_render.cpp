@@ -120,6 +120,9 @@ struct Scene
             return;
         }
         renderer.SetFrameCapture(false);
+        // Every frame here is the same picture, which the renderer would otherwise not draw again:
+        // the comparison with SDL is of drawing, so every frame is drawn.
+        renderer.SetDrawCaching(false);
         tile = renderer.GetTextureManager()->CreateBlank(TILE, TILE);
         PaintTile(*tile->texture);
         auto sceneMode = std::make_unique<SceneMode>(&renderer);
