@@ -372,37 +372,31 @@ bool TextFile::ReadText(std::string& text)
                             {{"count", int64_t{nulls}}, {"offset", static_cast<int64_t>(offset)}});
         }
     };
+    // The part is taken whole when the text is still empty (no copy of a large file), else added.
+    auto append = [&](std::string&& part)
+    {
+        const size_t length = part.size();
+        if (text.empty())
+        {
+            text = std::move(part);
+        }
+        else
+        {
+            text += part;
+        }
+        AddResultRecord(result_, ResultCode::ConvertedTo,
+                        {{"encoding", ""}, {"length", static_cast<int64_t>(length)}});
+    };
     auto convertFrom = [&](const char* from)
     {
         if (TextConverter::KeepsBytes(from, ""))
         {
             // Read with the ANSI code page itself: the bytes are the text, nothing is lost.
-            const size_t length = bytes.size();
-            if (text.empty())
-            {
-                text = std::move(bytes);
-            }
-            else
-            {
-                text += bytes;
-            }
-            AddResultRecord(result_, ResultCode::ConvertedTo,
-                            {{"encoding", ""}, {"length", static_cast<int64_t>(length)}});
+            append(std::move(bytes));
             return;
         }
         TextConverter converter(from, bytes.data(), bytes.size() / unitSize_);
-        std::string converted = converter.TakeBytes("");
-        const size_t length = converted.size();
-        if (text.empty())
-        {
-            text = std::move(converted);
-        }
-        else
-        {
-            text += converted;
-        }
-        AddResultRecord(result_, ResultCode::ConvertedTo,
-                        {{"encoding", ""}, {"length", static_cast<int64_t>(length)}});
+        append(converter.TakeBytes(""));
         if (converter.CharactersLost())
         {
             const size_t offset = base + ConvertedLength(from, bytes, FirstLostUnit(from, bytes, unitSize_));
