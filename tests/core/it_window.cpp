@@ -518,8 +518,8 @@ private:
     Status (*send_)(Display*, ::Window, int, long, XEvent*) = nullptr;
 };
 
-// Under an X server the wait sleeps on the display's connection: an event the server delivers
-// meanwhile ends it, long before its time-out.
+// Under an X server the frame loop's wait sleeps on the display's connection: an event the server
+// delivers meanwhile ends it, long before its time-out, whether or not it makes a message.
 TEST_F(Windows, AnEventFromTheDisplayEndsTheWait)
 {
     if (GetVideoDriverName() != "x11")
@@ -539,11 +539,49 @@ TEST_F(Windows, AnEventFromTheDisplayEndsTheWait)
         });
     constexpr uint32_t kTimeoutMs = 60000;
     const auto start = std::chrono::steady_clock::now();
-    WaitForMessage(kTimeoutMs);
+    WaitForInput(kTimeoutMs);
     const auto waited = std::chrono::steady_clock::now() - start;
     sender.join();
     ASSERT_TRUE(sent);
     EXPECT_LT(waited, std::chrono::milliseconds(kTimeoutMs / 2)) << "the event ended the wait";
+}
+
+// The same event wakes the wait for a message too, but makes no message: that wait sleeps on
+// until the message that another thread posts later.
+TEST_F(Windows, AnEventThatMakesNoMessageLeavesTheWaitForAMessageWaiting)
+{
+    if (GetVideoDriverName() != "x11")
+    {
+        GTEST_SKIP() << "no X11 display";
+    }
+    OtherXClient other;
+    ASSERT_TRUE(other.Usable());
+    constexpr unsigned kPosted = WM_APP + 32;
+    bool sent = false;
+    bool sleptAgain = false;
+    std::thread sender(
+        [&]
+        {
+            if (!TarnTest::WaitUntilMainThreadSleeps())
+            {
+                return;
+            }
+            const long sleeps = TarnTest::SleepsOfMainThread();
+            sent = other.SendTo("Spine");
+            sleptAgain = TarnTest::WaitUntilMainThreadSleeps(sleeps);
+            PostMessage(nullptr, kPosted, 0, 0);
+        });
+    const bool woken = WaitForMessage(60000);
+    sender.join();
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(sleptAgain);
+    EXPECT_TRUE(woken) << "a message can be taken when the wait ends";
+    bool taken = false;
+    for (const Message& message : TakeAll())
+    {
+        taken = taken || message.message == kPosted;
+    }
+    EXPECT_TRUE(taken);
 }
 
 TEST(WindowsWithoutVideo, ChildNeedsALiveParentAndUnknownClassesFail)

@@ -174,16 +174,26 @@ void SleepUntilPosted(uint32_t timeoutMs)
 
 } // namespace
 
+// The wait ends early on events that make no message (another client's, a window's own news) and
+// on a late wake meant for an earlier wait: it sleeps again for what is left.
 bool WaitForMessage(uint32_t timeoutMs)
 {
-    Detail::PumpSdlEvents();
-    if (HasWaiting())
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
     {
-        return true;
+        Detail::PumpSdlEvents();
+        if (HasWaiting())
+        {
+            return true;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+        {
+            return false;
+        }
+        SleepUntilPosted(static_cast<uint32_t>(left.count()));
     }
-    SleepUntilPosted(timeoutMs);
-    Detail::PumpSdlEvents();
-    return HasWaiting();
 }
 
 void WaitForInput(uint32_t timeoutMs)
