@@ -22,6 +22,8 @@ ElementPass::ElementPass(std::string_view text, ElementIndex& index, int32_t& ne
 uint32_t ElementPass::Run(uint32_t parent)
 {
     passParent_ = parent;
+    passChildren_.first = index_[parent].firstChild;
+    passChildren_.last = passChildren_.first == 0 ? 0 : index_[passChildren_.first].prev;
     parentLevel_ = parent == 0 ? 0 : index_[parent].Level() + 1;
     first_ = 0;
     NodeScanner scanner(text_, &report_);
@@ -96,7 +98,7 @@ void ElementPass::StartTag(const NodeScanner& scanner)
     {
         const uint32_t nameEnd =
             recorded ? scanner.NameEnd() : static_cast<uint32_t>(TagNameEnd(text_, offset + 1, lead_));
-        stack_.push_back({offset + 1, nameEnd - (offset + 1), record});
+        stack_.push_back({offset + 1, nameEnd - (offset + 1), record, {}});
         if (countingNames_)
         {
             ++openCounts_[OpenName(stack_.size() - 1)];
@@ -268,25 +270,26 @@ void ElementPass::Unend(size_t firstUnended, uint32_t expectedAt)
         }
     }
     index_[index_[parent].firstChild].prev = tail;
+    ChildrenOf(firstUnended).last = tail;
     PopTo(firstUnended);
 }
 
 void ElementPass::LinkLastChild(uint32_t parent, uint32_t record)
 {
-    ElementRecord& p = index_[parent];
+    Children& children = ChildrenOf(stack_.size());
     ElementRecord& r = index_[record];
-    if (p.firstChild == 0)
+    if (children.first == 0)
     {
-        p.firstChild = record;
+        index_[parent].firstChild = record;
         r.prev = record;
         r.levelAndFlags |= ELEMENT_FIRST_CHILD;
+        children.first = children.last = record;
         return;
     }
-    ElementRecord& first = index_[p.firstChild];
-    const uint32_t last = first.prev;
-    index_[last].next = record;
-    r.prev = last;
-    first.prev = record;
+    index_[children.last].next = record;
+    r.prev = children.last;
+    index_[children.first].prev = record;
+    children.last = record;
 }
 
 } // namespace Tarn

@@ -27,11 +27,18 @@ public:
     uint32_t Run(uint32_t parent);
 
 private:
+    // An element's first and last child so far: linking the next child reads no record.
+    struct Children
+    {
+        uint32_t first = 0;
+        uint32_t last = 0;
+    };
     struct OpenElement
     {
         uint32_t nameOffset;
         uint32_t nameLength;
         uint32_t record;
+        Children children;
     };
 
     // Names compare as SameName does; the hash folds what it folds.
@@ -62,6 +69,7 @@ private:
     void Close(uint32_t record, uint32_t endTagOffset, uint32_t endTagLength);
     void LinkLastChild(uint32_t parent, uint32_t record);
     uint32_t Innermost() const { return stack_.empty() ? passParent_ : stack_.back().record; }
+    Children& ChildrenOf(size_t depth) { return depth == 0 ? passChildren_ : stack_[depth - 1].children; }
 
     std::string_view text_;
     ElementIndex& index_;
@@ -71,6 +79,7 @@ private:
     const LeadBytes& lead_;
     AttributePositions* attributes_;
     uint32_t passParent_ = 0;
+    Children passChildren_;
     uint32_t parentLevel_ = 0;
     uint32_t first_ = 0;
     std::vector<OpenElement> stack_;

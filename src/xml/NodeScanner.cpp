@@ -19,22 +19,120 @@ bool IsWhitespaceOrQuote(unsigned char c)
     return IsXmlWhitespace(c) || c == '"' || c == '\'';
 }
 
-// The bytes of names in a plain start tag: ASCII letters, digits and "_ : . -". None of them ends
-// a tag name or an attribute token, and none is a lead byte.
-constexpr std::array<bool, 256> PLAIN_NAME_BYTES = []
+// The bytes that end a name in a plain start tag, which holds ASCII letters, digits and "_ : . -"
+// only. None of those ends a tag name or an attribute token, and none is a lead byte.
+constexpr std::array<bool, 256> NOT_PLAIN_NAME_BYTES = []
 {
-    std::array<bool, 256> plain{};
-    for (unsigned c = 0; c < 128; ++c)
+    std::array<bool, 256> notPlain{};
+    for (unsigned c = 0; c < 256; ++c)
     {
-        plain[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                   c == ':' || c == '.' || c == '-';
+        notPlain[c] = !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == ':' || c == '.' || c == '-');
     }
-    return plain;
+    return notPlain;
 }();
 
-uint16_t TagOffset(size_t at, size_t tagStart)
+// Where the ASCII run of a quoted value stops: its quote, a NUL, or a byte from 0x80.
+constexpr std::array<bool, 256> ValueStops(char quote)
+{
+    std::array<bool, 256> stops{};
+    for (unsigned c = 0x80; c < 256; ++c)
+    {
+        stops[c] = true;
+    }
+    stops[0] = true;
+    stops[static_cast<unsigned char>(quote)] = true;
+    return stops;
+}
+constexpr std::array<bool, 256> DOUBLE_QUOTED_STOPS = ValueStops('"');
+constexpr std::array<bool, 256> SINGLE_QUOTED_STOPS = ValueStops('\'');
+
+uint16_t TagOffset(const char* at, const char* tagStart)
 {
     return static_cast<uint16_t>(at - tagStart);
+}
+
+// Over blanks and plain name bytes; a NUL stops both.
+const char* SkipBlanks(const char* p)
+{
+    while (IsXmlWhitespace(static_cast<unsigned char>(*p)))
+    {
+        ++p;
+    }
+    return p;
+}
+
+// The first byte from p that the table marks (true); a marked byte must end every run, as a NUL
+// at the text's end does. Four bytes a turn: a byte is read only after the one before it passed.
+const char* FirstOf(const std::array<bool, 256>& marked, const char* p)
+{
+    const auto at = [&](size_t k) { return marked[static_cast<unsigned char>(p[k])]; };
+    for (;; p += 4)
+    {
+        if (at(0))
+        {
+            return p;
+        }
+        if (at(1))
+        {
+            return p + 1;
+        }
+        if (at(2))
+        {
+            return p + 2;
+        }
+        if (at(3))
+        {
+            return p + 3;
+        }
+    }
+}
+
+const char* PlainNameEndAt(const char* p)
+{
+    return FirstOf(NOT_PLAIN_NAME_BYTES, p);
+}
+
+// The closing quote of a value, stepping by whole characters; textEnd when there is none. Runs
+// of ASCII go through FirstOf, runs of double-byte characters a character a turn.
+const char* ValueEnd(const char* p, char quote, const char* textEnd, const LeadBytes& lead)
+{
+    const std::array<bool, 256>& stops = quote == '"' ? DOUBLE_QUOTED_STOPS : SINGLE_QUOTED_STOPS;
+    for (;;)
+    {
+        p = FirstOf(stops, p);
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == static_cast<unsigned char>(quote))
+        {
+            return p;
+        }
+        if (c == 0)
+        {
+            if (p == textEnd)
+            {
+                return textEnd;
+            }
+            ++p;
+            continue;
+        }
+        // A branch rather than the step from the table: the next read then waits for no load.
+        do
+        {
+            if (!lead.IsLead(c))
+            {
+                ++p;
+            }
+            else if (textEnd - p >= 2)
+            {
+                p += 2;
+            }
+            else
+            {
+                return textEnd;
+            }
+            c = static_cast<unsigned char>(*p);
+        } while (c >= 0x80);
+    }
 }
 
 } // namespace
@@ -267,11 +365,14 @@ int NodeScanner::ScanStartTag(size_t from)
 // The common form of a start tag, a plain name then plain names with quoted values, each after
 // whitespace, ending in ">" or "/>": read in one pass that records where each attribute lies.
 // Any other form keeps nothing and returns false for the full scan, which reads every form.
+// The text is followed by a NUL (its owner is a std::string), which ends every run of blanks and
+// name bytes: only a NUL or a double-byte character in a value needs a look at the text's end.
 bool NodeScanner::ScanPlainStartTag(size_t from)
 {
-    constexpr size_t MAX_LENGTH = AttributePositions::MAX_TAG_LENGTH;
-    const char* s = text_.data();
-    const size_t size = text_.size();
+    const char* const s = text_.data();
+    const char* const textEnd = s + text_.size();
+    const char* const tag = s + from;
+    const char* const limit = s + std::min(text_.size(), from + AttributePositions::MAX_TAG_LENGTH);
     const size_t mark = positions_->Mark();
     const auto notPlain = [&]
     {
@@ -279,69 +380,46 @@ bool NodeScanner::ScanPlainStartTag(size_t from)
         return false;
     };
     attributeMark_ = mark;
-    size_t i = nameEnd_ = PlainNameEnd(from + 1);
+    const char* p = PlainNameEndAt(tag + 1);
+    nameEnd_ = static_cast<size_t>(p - s);
     for (;;)
     {
-        const size_t gap = i;
-        i = SkipWhitespace(i);
-        if (i >= size || i - from >= MAX_LENGTH)
+        const char* const gap = p;
+        p = SkipBlanks(p);
+        if (p >= limit)
         {
             return notPlain();
         }
-        const char c = s[i];
-        if (c == '>' || (c == '/' && i + 1 < size && s[i + 1] == '>'))
+        if (*p == '>' || (*p == '/' && p[1] == '>'))
         {
-            Finish(NODE_ELEMENT, c == '>' ? i + 1 : i + 2);
-            emptyElement_ = c == '/';
+            emptyElement_ = *p == '/';
+            Finish(NODE_ELEMENT, static_cast<size_t>(p - s) + (emptyElement_ ? 2 : 1));
             attributesRecorded_ = true;
             return true;
         }
-        const size_t nameBegin = i;
-        const size_t nameEnd = PlainNameEnd(i);
-        i = SkipWhitespace(nameEnd);
-        if (nameBegin == gap || nameEnd == nameBegin || i >= size || s[i] != '=')
+        const char* const nameBegin = p;
+        const char* const nameEnd = PlainNameEndAt(p);
+        p = SkipBlanks(nameEnd);
+        if (nameBegin == gap || nameEnd == nameBegin || *p != '=')
         {
             return notPlain();
         }
-        i = SkipWhitespace(i + 1);
-        if (i >= size || (s[i] != '"' && s[i] != '\''))
+        p = SkipBlanks(p + 1);
+        const char quote = *p;
+        if (quote != '"' && quote != '\'')
         {
             return notPlain();
         }
-        // Values are short: a step per character beats a search that must then find where the
-        // characters before its hit begin.
-        const char quote = s[i];
-        size_t close = i + 1;
-        while (close < size && s[close] != quote)
-        {
-            close = lead_.Next(s, close);
-        }
-        if (close >= size || close - from >= MAX_LENGTH)
+        const char* const value = ++p;
+        p = ValueEnd(p, quote, textEnd, lead_);
+        if (p >= limit)
         {
             return notPlain();
         }
-        positions_->Add({TagOffset(nameBegin, from), TagOffset(nameEnd, nameBegin), TagOffset(i + 1, from),
-                         TagOffset(close, i + 1)});
-        i = close + 1;
+        positions_->Add({TagOffset(nameBegin, tag), TagOffset(nameEnd, nameBegin), TagOffset(value, tag),
+                         TagOffset(p, value)});
+        ++p;
     }
-}
-
-size_t NodeScanner::SkipWhitespace(size_t i) const
-{
-    while (i < text_.size() && IsXmlWhitespace(static_cast<unsigned char>(text_[i])))
-    {
-        ++i;
-    }
-    return i;
-}
-
-size_t NodeScanner::PlainNameEnd(size_t i) const
-{
-    while (i < text_.size() && PLAIN_NAME_BYTES[static_cast<unsigned char>(text_[i])])
-    {
-        ++i;
-    }
-    return i;
 }
 
 int NodeScanner::ScanEndTag(size_t from)

@@ -34,7 +34,8 @@ class NodeScanner
 public:
     // report receives the syntax records (null: none written). Offsets are relative to text.
     NodeScanner(std::string_view text, std::string* report, size_t start = 0);
-    // Start tags of the plain form then add their attributes to positions (null: none kept).
+    // Start tags of the plain form then add their attributes to positions (null: none kept). The
+    // text must then be followed by a NUL byte, as a std::string's is.
     void RecordAttributes(AttributePositions* positions) { positions_ = positions; }
 
     int Next();
@@ -53,8 +54,6 @@ private:
     int ScanText(size_t from);
     int ScanStartTag(size_t from);
     bool ScanPlainStartTag(size_t from);
-    size_t SkipWhitespace(size_t i) const;
-    size_t PlainNameEnd(size_t i) const;
     int ScanEndTag(size_t from);
     int ScanInstruction(size_t from);
     int ScanExclamation(size_t from);

@@ -120,6 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TagCase{"EmptyValue", 1252, "<a x=\"\" y=''/>", true},
                       TagCase{"NamesWithPunctuation", 1252, "<my.tag-x a:b=\"1\" c_d.e-f=\"2\"/>", true},
                       TagCase{"HangulValues", 949, "<a x=\"\xC0\xFC\xBB\xE7\" y=\"\xB0\xA1\"/>", true},
+                      TagCase{"HangulBetweenLetters", 949,
+                              "<a x=\"a\xC0\xFC"
+                              "b\xB0\xA1\" y='\xB0\xA1"
+                              "c'/>",
+                              true},
+                      TagCase{"UpperHalfByteThatLeadsNothing", 949, "<a x=\"\x80z\xFF\" y=\"2\"/>", true},
+                      TagCase{"NulInsideAValue", 1252, std::string("<a x=\"a\0b\" y=\"2\"/>", 18), true},
                       TagCase{"LeadByteSwallowsTheQuote", 949, "<a x=\"\xB0\" y=\"z\"/>", false},
                       TagCase{"HangulAttributeName", 949, "<a \xC0\xFC=\"1\"/>", false},
                       TagCase{"HangulTagName", 949, "<\xC0\xFC x=\"1\"/>", false},
@@ -133,6 +140,25 @@ INSTANTIATE_TEST_SUITE_P(
                       TagCase{"TagLongerThanItsOffsets", 1252, "<a x=\"" + LONG_VALUE + "\" y=\"2\"/>",
                               false}),
     ::testing::PrintToStringParamName());
+
+// A text that ends anywhere inside a tag: the recording scan reads no further than the text and
+// ends where the full scan ends.
+TEST(AttributePositionPrefixes, EveryPrefixOfATagScansAsTheFullScanDoes)
+{
+    TarnTest::ScopedAnsiCodePage codePage(949);
+    const std::string tag = std::string("<a x=\"a\0b\xC0\xFC\" yy = '\xB0\xA1' z=\"\x80\"/>", 30);
+    for (size_t length = 1; length <= tag.size(); ++length)
+    {
+        const std::string text = tag.substr(0, length);
+        Tarn::AttributePositions positions;
+        Tarn::NodeScanner recording(text, nullptr);
+        recording.RecordAttributes(&positions);
+        Tarn::NodeScanner full(text, nullptr);
+        ASSERT_EQ(recording.Next(), full.Next()) << length;
+        EXPECT_EQ(recording.Length(), full.Length()) << length;
+        EXPECT_EQ(recording.AttributesRecorded(), length == tag.size()) << length;
+    }
+}
 
 // Edits move text under the recorded offsets: reading after one must see the new text.
 TEST(AttributePositionEdits, ReadingAfterAnEditSeesTheNewText)

@@ -8,6 +8,21 @@
 namespace Platform
 {
 
+namespace
+{
+
+// Memory that the allocator hands out again is mostly in place already: asking for it once more
+// walks its pages for nothing.
+bool EndsAreInPlace(uintptr_t begin, uintptr_t end, uintptr_t page)
+{
+    unsigned char first = 0;
+    unsigned char last = 0;
+    return mincore(reinterpret_cast<void*>(begin), page, &first) == 0 && (first & 1) != 0 &&
+           mincore(reinterpret_cast<void*>(end - page), page, &last) == 0 && (last & 1) != 0;
+}
+
+} // namespace
+
 void PrepareForWriting(void* buffer, size_t bytes)
 {
 #ifdef MADV_POPULATE_WRITE
@@ -21,7 +36,7 @@ void PrepareForWriting(void* buffer, size_t bytes)
     const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const uintptr_t begin = (start + page - 1) & ~(page - 1);
     const uintptr_t end = (start + bytes) & ~(page - 1);
-    if (end <= begin)
+    if (end <= begin || EndsAreInPlace(begin, end, page))
     {
         return;
     }
