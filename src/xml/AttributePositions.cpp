@@ -37,7 +37,7 @@ void AttributePositions::PrepareAhead()
 
 // firstOf_ always ends with an entry that closes the last record's range: the one for the next
 // record, not recorded until that record is assigned.
-void AttributePositions::Assign(uint32_t record, size_t mark, bool recorded)
+void AttributePositions::AssignOtherCase(uint32_t record, size_t mark, bool recorded)
 {
     const uint32_t first = static_cast<uint32_t>(recorded ? mark : positions_.size());
     while (firstOf_.size() <= record)

@@ -36,7 +36,16 @@ public:
 
     // The element pass's side: record takes the positions added since mark, or none (recorded
     // false: its tag is read from the text). Records are assigned in increasing order.
-    void Assign(uint32_t record, size_t mark, bool recorded);
+    void Assign(uint32_t record, size_t mark, bool recorded)
+    {
+        if (record + size_t{1} != firstOf_.size() || positions_.size() + PREPARE_MARGIN > prepared_)
+        {
+            return AssignOtherCase(record, mark, recorded);
+        }
+        const uint32_t end = static_cast<uint32_t>(positions_.size());
+        firstOf_.back() = recorded ? static_cast<uint32_t>(mark) : end | NOT_RECORDED;
+        firstOf_.push_back(end | NOT_RECORDED);
+    }
 
     bool Has(uint32_t record) const
     {
@@ -58,6 +67,8 @@ private:
     static constexpr size_t PREPARE_MARGIN = 4096;
 
     void PrepareAhead();
+    // Assign's other cases: records skipped since the last, or the pages ahead to ask for.
+    void AssignOtherCase(uint32_t record, size_t mark, bool recorded);
 
     std::vector<AttributePosition> positions_;
     size_t prepared_ = 0; // positions whose pages were asked for ahead of the writing

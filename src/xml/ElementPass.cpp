@@ -30,7 +30,7 @@ uint32_t ElementPass::Run(uint32_t parent)
     scanner.RecordAttributes(attributes_);
     for (;;)
     {
-        const int kind = scanner.Next();
+        const int kind = scanner.NextMarkup();
         if (kind == NODE_END_OF_TEXT)
         {
             break;

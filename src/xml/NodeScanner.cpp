@@ -176,6 +176,21 @@ int NodeScanner::Next()
     }
 }
 
+int NodeScanner::NextMarkup()
+{
+    size_t i = next_;
+    while (i < text_.size() && IsXmlWhitespace(static_cast<unsigned char>(text_[i])))
+    {
+        ++i;
+    }
+    if (i < text_.size() && text_[i] != '<')
+    {
+        i = std::min(FindChar(i, '<'), text_.size());
+    }
+    next_ = i;
+    return Next();
+}
+
 size_t NodeScanner::FindChar(size_t from, unsigned char target) const
 {
     const char* base = text_.data();

@@ -39,6 +39,8 @@ public:
     void RecordAttributes(AttributePositions* positions) { positions_ = positions; }
 
     int Next();
+    // Next, passing over text and whitespace: the next node of markup, or the end of the text.
+    int NextMarkup();
 
     uint32_t Offset() const { return static_cast<uint32_t>(start_); }
     uint32_t Length() const { return static_cast<uint32_t>(end_ - start_); }
