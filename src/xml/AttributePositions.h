@@ -31,7 +31,7 @@ public:
 
     // The scanner's side: positions added after Mark belong to the tag being scanned.
     size_t Mark() const { return positions_.size(); }
-    void Add(const AttributePosition& position) { positions_.push_back(position); }
+    AttributePosition& Add() { return positions_.emplace_back(); }
     void DropFrom(size_t mark) { positions_.resize(mark); }
 
     // The element pass's side: record takes the positions added since mark, or none (recorded

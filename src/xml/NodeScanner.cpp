@@ -52,7 +52,7 @@ uint16_t TagOffset(const char* at, const char* tagStart)
     return static_cast<uint16_t>(at - tagStart);
 }
 
-// Over blanks and plain name bytes; a NUL stops both.
+// Over blanks (a NUL ends the run).
 const char* SkipBlanks(const char* p)
 {
     while (IsXmlWhitespace(static_cast<unsigned char>(*p)))
@@ -188,6 +188,12 @@ int NodeScanner::NextMarkup()
         i = std::min(FindChar(i, '<'), text_.size());
     }
     next_ = i;
+    if (i + 1 < text_.size() && IsNameStart(static_cast<unsigned char>(text_[i + 1])))
+    {
+        emptyElement_ = false;
+        start_ = end_ = i;
+        return ScanStartTag(i);
+    }
     return Next();
 }
 
@@ -397,16 +403,23 @@ bool NodeScanner::ScanPlainStartTag(size_t from)
     attributeMark_ = mark;
     const char* p = PlainNameEndAt(tag + 1);
     nameEnd_ = static_cast<size_t>(p - s);
+    // p stands after the tag's name or after a value's closing quote.
     for (;;)
     {
-        const char* const gap = p;
-        p = SkipBlanks(p);
-        if (p >= limit)
+        if (IsXmlWhitespace(static_cast<unsigned char>(*p)))
         {
-            return notPlain();
+            p = SkipBlanks(p + 1);
+        }
+        else if (*p != '>' && *p != '/')
+        {
+            return notPlain(); // an attribute needs a blank before it
         }
         if (*p == '>' || (*p == '/' && p[1] == '>'))
         {
+            if (p >= limit)
+            {
+                return notPlain();
+            }
             emptyElement_ = *p == '/';
             Finish(NODE_ELEMENT, static_cast<size_t>(p - s) + (emptyElement_ ? 2 : 1));
             attributesRecorded_ = true;
@@ -414,12 +427,16 @@ bool NodeScanner::ScanPlainStartTag(size_t from)
         }
         const char* const nameBegin = p;
         const char* const nameEnd = PlainNameEndAt(p);
-        p = SkipBlanks(nameEnd);
-        if (nameBegin == gap || nameEnd == nameBegin || *p != '=')
+        p = *nameEnd == '=' ? nameEnd : SkipBlanks(nameEnd);
+        if (nameEnd == nameBegin || *p != '=')
         {
             return notPlain();
         }
-        p = SkipBlanks(p + 1);
+        ++p;
+        if (*p != '"' && *p != '\'')
+        {
+            p = SkipBlanks(p);
+        }
         const char quote = *p;
         if (quote != '"' && quote != '\'')
         {
@@ -431,14 +448,27 @@ bool NodeScanner::ScanPlainStartTag(size_t from)
         {
             return notPlain();
         }
-        positions_->Add({TagOffset(nameBegin, tag), TagOffset(nameEnd, nameBegin), TagOffset(value, tag),
-                         TagOffset(p, value)});
+        AttributePosition& position = positions_->Add();
+        position.nameBegin = TagOffset(nameBegin, tag);
+        position.nameLength = TagOffset(nameEnd, nameBegin);
+        position.valueBegin = TagOffset(value, tag);
+        position.valueLength = TagOffset(p, value);
         ++p;
     }
 }
 
 int NodeScanner::ScanEndTag(size_t from)
 {
+    // The common form, a plain name then ">", needs no search (the text ends in a NUL here).
+    if (positions_ != nullptr)
+    {
+        const char* const s = text_.data();
+        const char* const nameEnd = PlainNameEndAt(s + from + 2);
+        if (*nameEnd == '>')
+        {
+            return Finish(NODE_END_TAG, static_cast<size_t>(nameEnd - s) + 1);
+        }
+    }
     const size_t close = FindChar(from + 2, '>');
     if (close == std::string_view::npos)
     {
