@@ -84,16 +84,17 @@ void ElementPass::StartTag(const NodeScanner& scanner)
     }
 
     const uint32_t parent = Innermost();
-    ElementRecord& r = index_[record];
+    const uint32_t prev = LinkLastChild(parent, record);
+    ElementRecord r{};
     r.start = offset;
     r.length = length;
     r.SetTagLengths(length, 0);
     r.levelAndFlags =
-        static_cast<uint32_t>(std::min<size_t>(stack_.size() + parentLevel_, ELEMENT_LEVEL_MASK));
+        static_cast<uint32_t>(std::min<size_t>(stack_.size() + parentLevel_, ELEMENT_LEVEL_MASK)) |
+        (prev == record ? uint32_t{ELEMENT_FIRST_CHILD} : 0u);
     r.parent = parent;
-    r.firstChild = 0;
-    r.next = 0;
-    LinkLastChild(parent, record);
+    r.prev = prev;
+    index_[record] = r; // whole, after the links: the record is written once
     if (!scanner.IsEmptyElement())
     {
         const uint32_t nameEnd =
@@ -274,22 +275,22 @@ void ElementPass::Unend(size_t firstUnended, uint32_t expectedAt)
     PopTo(firstUnended);
 }
 
-void ElementPass::LinkLastChild(uint32_t parent, uint32_t record)
+// Links record as the last child of parent, except its own prev (returned: record itself when it
+// is the first child).
+uint32_t ElementPass::LinkLastChild(uint32_t parent, uint32_t record)
 {
     Children& children = ChildrenOf(stack_.size());
-    ElementRecord& r = index_[record];
+    const uint32_t last = children.last;
     if (children.first == 0)
     {
         index_[parent].firstChild = record;
-        r.prev = record;
-        r.levelAndFlags |= ELEMENT_FIRST_CHILD;
         children.first = children.last = record;
-        return;
+        return record;
     }
-    index_[children.last].next = record;
-    r.prev = children.last;
+    index_[last].next = record;
     index_[children.first].prev = record;
     children.last = record;
+    return last;
 }
 
 } // namespace Tarn

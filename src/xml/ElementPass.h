@@ -67,7 +67,7 @@ private:
     void TagTooLong(uint32_t offset);
     void Unend(size_t firstUnended, uint32_t expectedAt);
     void Close(uint32_t record, uint32_t endTagOffset, uint32_t endTagLength);
-    void LinkLastChild(uint32_t parent, uint32_t record);
+    uint32_t LinkLastChild(uint32_t parent, uint32_t record);
     uint32_t Innermost() const { return stack_.empty() ? passParent_ : stack_.back().record; }
     Children& ChildrenOf(size_t depth) { return depth == 0 ? passChildren_ : stack_[depth - 1].children; }
 
