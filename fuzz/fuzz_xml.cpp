@@ -3,8 +3,10 @@
 // and attributes read, edited, and the index checked against the text.
 #include "FuzzSupport.h"
 #include "platform/system/System.h"
+#include "xml/AttributeTokens.h"
 #include "xml/Encodings.h"
 #include "xml/Entities.h"
+#include "xml/LeadBytes.h"
 #include "xml/XMLDocument.h"
 #include "xml/XMLReader.h"
 
@@ -12,7 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -32,6 +37,24 @@ void CheckIndex(const Tarn::XMLDocument& doc)
         Check(r.StartTagLength() + r.EndTagLength() <= r.length);
         Check(r.parent <= count && r.next <= count && r.prev <= count && r.firstChild <= count);
         Check(doc.GetText()[r.start] == '<');
+    }
+}
+
+// Every element's attributes, as the parse recorded them or not, read as its tag's tokens do.
+void CheckAttributes(const Tarn::XMLDocument& doc)
+{
+    std::vector<std::pair<std::string_view, std::string_view>> raw;
+    std::vector<std::pair<std::string_view, std::string_view>> tokens;
+    for (uint32_t i = 1; i <= doc.GetElementCount(); ++i)
+    {
+        const Tarn::ElementRecord& r = *doc.GetRecord(i);
+        const std::string_view tag = std::string_view(doc.GetText()).substr(r.start, r.StartTagLength());
+        tokens.clear();
+        Tarn::AttributeTokens(tag, Tarn::LeadBytes::Ansi())
+            .ForEach([&](std::string_view name, std::string_view value)
+                     { tokens.emplace_back(name, value); });
+        doc.GetRawAttributes(i, raw);
+        Check(raw == tokens);
     }
 }
 
@@ -100,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader.OpenText(bytes);
     Tarn::XMLDocument& doc = reader.GetDocument();
     CheckIndex(doc);
+    CheckAttributes(doc);
     doc.DescribeResult();
     for (uint32_t i = 1; i <= doc.GetElementCount(); ++i)
         doc.GetElementText(i);
