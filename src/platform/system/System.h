@@ -150,7 +150,8 @@ std::string FromOsPath(std::string_view osPath);
 // ---------------------------------------------------------------------------------------------
 
 // Asks for the pages of a large buffer about to be written in one go, rather than a fault per
-// page as the writing reaches them. Only whole pages inside the range are taken; a hint that
+// page as the writing reaches them. Only whole pages inside the range are taken, and none when
+// its first and last are in place already (memory the allocator hands out again); a hint that
 // changes nothing a caller can see, and does nothing where the system cannot do it.
 void PrepareForWriting(void* buffer, size_t bytes);
 // The large pages PrepareForWriting asks for where a range holds whole ones, aligned to their size.
