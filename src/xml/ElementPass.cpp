@@ -41,7 +41,7 @@ uint32_t ElementPass::Run(uint32_t parent)
         }
         else if (kind == NODE_END_TAG)
         {
-            EndTag(scanner.Offset(), scanner.Length());
+            EndTag(scanner.Offset(), scanner.Length(), scanner.EndTagNameEnd());
         }
         else if (kind == NODE_SYNTAX_ERROR)
         {
@@ -107,14 +107,15 @@ void ElementPass::StartTag(const NodeScanner& scanner)
     }
 }
 
-void ElementPass::EndTag(uint32_t offset, uint32_t length)
+void ElementPass::EndTag(uint32_t offset, uint32_t length, uint32_t nameEnd)
 {
     if (length > MAX_END_TAG_LENGTH)
     {
         return TagTooLong(offset);
     }
     const uint32_t nameStart = offset + 2;
-    const std::string_view name = text_.substr(nameStart, TagNameEnd(text_, nameStart, lead_) - nameStart);
+    const size_t end = nameEnd != 0 ? nameEnd : TagNameEnd(text_, nameStart, lead_);
+    const std::string_view name = text_.substr(nameStart, end - nameStart);
     const size_t k = FindOpen(name);
     if (k == NOT_OPEN)
     {
@@ -138,7 +139,7 @@ size_t ElementPass::FindOpen(std::string_view name)
     {
         return NOT_OPEN;
     }
-    if (SameName(OpenName(stack_.size() - 1), name, ignoreCase_))
+    if (IsInnermostName(name))
     {
         return stack_.size() - 1;
     }
@@ -159,6 +160,30 @@ size_t ElementPass::FindOpen(std::string_view name)
         }
     }
     return NOT_OPEN;
+}
+
+// The usual case, an end tag that closes the innermost element, compared byte for byte here
+// rather than through a call for a name of a few bytes.
+bool ElementPass::IsInnermostName(std::string_view name) const
+{
+    const OpenElement& open = stack_.back();
+    if (open.nameLength != name.size())
+    {
+        return false;
+    }
+    if (ignoreCase_)
+    {
+        return SameName(OpenName(stack_.size() - 1), name, true);
+    }
+    const char* const openName = text_.data() + open.nameOffset;
+    for (size_t i = 0; i < name.size(); ++i)
+    {
+        if (openName[i] != name[i])
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 void ElementPass::StartCountingNames()

@@ -55,8 +55,10 @@ private:
     static constexpr size_t NOT_OPEN = static_cast<size_t>(-1);
 
     void StartTag(const NodeScanner& scanner);
-    void EndTag(uint32_t offset, uint32_t length);
+    // nameEnd: where the end tag's name ends, or 0 when the scan did not say.
+    void EndTag(uint32_t offset, uint32_t length, uint32_t nameEnd);
     size_t FindOpen(std::string_view name);
+    bool IsInnermostName(std::string_view name) const;
     void StartCountingNames();
     void PopTo(size_t depth);
     std::string_view OpenName(size_t k) const

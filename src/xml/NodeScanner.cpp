@@ -460,13 +460,15 @@ bool NodeScanner::ScanPlainStartTag(size_t from)
 int NodeScanner::ScanEndTag(size_t from)
 {
     // The common form, a plain name then ">", needs no search (the text ends in a NUL here).
+    endTagNameEnd_ = 0;
     if (positions_ != nullptr)
     {
         const char* const s = text_.data();
         const char* const nameEnd = PlainNameEndAt(s + from + 2);
         if (*nameEnd == '>')
         {
-            return Finish(NODE_END_TAG, static_cast<size_t>(nameEnd - s) + 1);
+            endTagNameEnd_ = static_cast<size_t>(nameEnd - s);
+            return Finish(NODE_END_TAG, endTagNameEnd_ + 1);
         }
     }
     const size_t close = FindChar(from + 2, '>');

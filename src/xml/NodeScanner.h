@@ -50,6 +50,8 @@ public:
     // name ends when they were.
     bool AttributesRecorded() const { return attributesRecorded_; }
     uint32_t NameEnd() const { return static_cast<uint32_t>(nameEnd_); }
+    // Of the last end tag: where its name ends when the scan saw it, else 0.
+    uint32_t EndTagNameEnd() const { return static_cast<uint32_t>(endTagNameEnd_); }
     size_t FirstAttribute() const { return attributeMark_; }
 
 private:
@@ -84,6 +86,7 @@ private:
     AttributePositions* positions_ = nullptr;
     bool attributesRecorded_ = false;
     size_t nameEnd_ = 0;
+    size_t endTagNameEnd_ = 0;
     size_t attributeMark_ = 0;
 };
 
