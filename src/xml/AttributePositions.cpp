@@ -15,9 +15,10 @@ void AttributePositions::Clear()
     prepared_ = 0;
 }
 
-void AttributePositions::Reserve(size_t attributes)
+void AttributePositions::Reserve(size_t attributes, size_t records)
 {
     positions_.reserve(attributes);
+    firstOf_.reserve(records + 1);
     prepared_ = 0;
 }
 

@@ -27,7 +27,7 @@ public:
     static constexpr size_t MAX_TAG_LENGTH = 0xFFFF;
 
     void Clear();
-    void Reserve(size_t attributes);
+    void Reserve(size_t attributes, size_t records);
 
     // The scanner's side: positions added after Mark belong to the tag being scanned.
     size_t Mark() const { return positions_.size(); }

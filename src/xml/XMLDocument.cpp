@@ -117,7 +117,7 @@ bool XMLDocument::Parse()
     // An attribute takes at least five bytes (" a=''") and seldom fewer than eight, so this room
     // is seldom outgrown; pages that are not written are not taken.
     constexpr size_t MOST_RESERVED = size_t{1} << 24;
-    attributes_.Reserve(std::min(text_.size() / 8 + 1, MOST_RESERVED));
+    attributes_.Reserve(std::min(text_.size() / 8 + 1, MOST_RESERVED), index_.Capacity());
     ElementPass pass(text_, index_, nextFree_, result_, IgnoreCase(), &attributes_);
     const uint32_t first = pass.Run(0);
     index_[0].length = static_cast<uint32_t>(text_.size());
