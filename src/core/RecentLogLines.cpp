@@ -11,8 +11,6 @@ namespace Tarn
 namespace
 {
 
-constexpr uint64_t kWriting = UINT64_MAX;
-constexpr uint64_t kEmpty = UINT64_MAX - 1;
 // How often a writer looks again while another one fills its slot before it drops its line.
 constexpr int kClaimTries = 1000;
 
@@ -51,18 +49,18 @@ bool RecentLogLines::Claim(Slot& slot, uint64_t number)
     uint64_t seen = slot.sequence.load(std::memory_order_relaxed);
     for (int tries = 0; tries < kClaimTries;)
     {
-        if (seen == kWriting)
+        if (seen == WRITING)
         {
             std::this_thread::yield();
             seen = slot.sequence.load(std::memory_order_relaxed);
             ++tries;
             continue;
         }
-        if (seen != kEmpty && seen > number)
+        if (seen != EMPTY && seen > number)
         {
             return false;
         }
-        if (slot.sequence.compare_exchange_weak(seen, kWriting, std::memory_order_acquire,
+        if (slot.sequence.compare_exchange_weak(seen, WRITING, std::memory_order_acquire,
                                                 std::memory_order_relaxed))
         {
             return true;

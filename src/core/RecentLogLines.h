@@ -31,9 +31,12 @@ private:
     // The text is kept in atomic words: a reader may copy a slot while a writer fills it, and
     // then sees the number change and skips the line (no fences: ThreadSanitizer checks this).
     static constexpr size_t WORDS = LINE_ROOM / sizeof(uint64_t);
+    // A slot's sequence while it holds no line, and while a writer fills it.
+    static constexpr uint64_t EMPTY = UINT64_MAX - 1;
+    static constexpr uint64_t WRITING = UINT64_MAX;
     struct Slot
     {
-        mutable std::atomic<uint64_t> sequence{UINT64_MAX - 1}; // the number of the line it holds
+        mutable std::atomic<uint64_t> sequence{EMPTY}; // the number of the line it holds
         std::atomic<uint64_t> words[WORDS] = {};
     };
 
