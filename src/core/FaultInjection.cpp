@@ -3,11 +3,10 @@
 #include "core/FaultInjection.h"
 
 #include "platform/Compiler.h"
+#include "platform/crash/AllocatorFault.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 
 namespace Tarn
 {
@@ -34,15 +33,6 @@ TARN_NOINLINE size_t Descend(size_t depth)
 
 // Larger than the allocator's per-thread caches hold, so that freeing it takes the arena's lock.
 constexpr size_t kUncachedBlock = 4096;
-
-std::FILE* g_standardError = nullptr;
-
-ssize_t FaultingWrite(void*, const char*, size_t)
-{
-    stderr = g_standardError; // for whatever runs after the fault
-    *g_nowhere = 1;
-    return 0;
-}
 
 } // namespace
 
@@ -104,17 +94,7 @@ void CauseDoubleFree()
 
 void CauseFaultInsideAllocator()
 {
-    static const cookie_io_functions_t kFaulting{nullptr, &FaultingWrite, nullptr, nullptr};
-    std::FILE* faulting = fopencookie(nullptr, "w", kFaulting);
-    if (!faulting)
-    {
-        return;
-    }
-    std::setvbuf(faulting, nullptr, _IONBF, 0); // every print writes at once, inside the lock
-    g_standardError = stderr;
-    stderr = faulting;
-    malloc_stats();
-    stderr = g_standardError;
+    Platform::FaultInsideAllocator();
 }
 
 } // namespace Tarn

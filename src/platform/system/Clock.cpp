@@ -1,7 +1,8 @@
-// The real and the manual clock, and the shorthands that read the installed one.
+// The manual clock and the shorthands that read the installed one; the real clock is the host's.
 #include "platform/system/System.h"
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <thread>
 
@@ -13,96 +14,38 @@ namespace
 RealClock g_realClock;
 std::atomic<Clock*> g_clock{&g_realClock};
 
-int64_t MonotonicNanoseconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
 // Local fields <-> milliseconds on a calendar that has no time zone (arithmetic on local times).
 int64_t FieldsToNaiveMs(const LocalTime& t)
 {
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    return int64_t(timegm(&tm)) * 1000 + t.milliseconds;
-}
-
-LocalTime TmToLocalTime(const std::tm& tm, int milliseconds)
-{
-    LocalTime t;
-    t.year = uint16_t(tm.tm_year + 1900);
-    t.month = uint16_t(tm.tm_mon + 1);
-    t.dayOfWeek = uint16_t(tm.tm_wday);
-    t.day = uint16_t(tm.tm_mday);
-    t.hour = uint16_t(tm.tm_hour);
-    t.minute = uint16_t(tm.tm_min);
-    t.second = uint16_t(tm.tm_sec);
-    t.milliseconds = uint16_t(milliseconds);
-    return t;
+    using namespace std::chrono;
+    // Fields past their range carry into the next one, as the C library's conversions do.
+    const year_month firstMonth = year(t.year) / January + months(int(t.month) - 1);
+    const sys_days day = sys_days(firstMonth / 1) + days(int(t.day) - 1);
+    const auto ms = day.time_since_epoch() + hours(t.hour) + minutes(t.minute) + seconds(t.second) +
+                    milliseconds(t.milliseconds);
+    return duration_cast<milliseconds>(ms).count();
 }
 
 LocalTime NaiveMsToFields(int64_t ms)
 {
-    time_t seconds = time_t(ms / 1000);
-    int rest = int(ms % 1000);
-    if (rest < 0)
-    {
-        rest += 1000;
-        --seconds;
-    }
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    return TmToLocalTime(tm, rest);
+    using namespace std::chrono;
+    const sys_time<milliseconds> time{milliseconds(ms)};
+    const sys_days day = floor<days>(time);
+    const year_month_day date{day};
+    const hh_mm_ss<milliseconds> clock{time - day};
+    LocalTime t;
+    t.year = uint16_t(int(date.year()));
+    t.month = uint16_t(unsigned(date.month()));
+    t.dayOfWeek = uint16_t(weekday(day).c_encoding());
+    t.day = uint16_t(unsigned(date.day()));
+    t.hour = uint16_t(clock.hours().count());
+    t.minute = uint16_t(clock.minutes().count());
+    t.second = uint16_t(clock.seconds().count());
+    t.milliseconds = uint16_t(clock.subseconds().count());
+    return t;
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-// RealClock
-// ---------------------------------------------------------------------------------------------
-
-LocalTime RealClock::Now() const
-{
-    // The local-time conversion takes the C library's time-zone lock: each thread converts a
-    // second once, which keeps concurrent loggers from queueing on that lock.
-    thread_local time_t cachedSecond = -1;
-    thread_local std::tm cachedFields{};
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    if (ts.tv_sec != cachedSecond)
-    {
-        time_t seconds = ts.tv_sec;
-        localtime_r(&seconds, &cachedFields);
-        cachedSecond = ts.tv_sec;
-    }
-    return TmToLocalTime(cachedFields, int(ts.tv_nsec / 1000000));
-}
-
-int64_t RealClock::CalendarSeconds() const
-{
-    return int64_t(std::time(nullptr));
-}
-
-uint32_t RealClock::TickCount() const
-{
-    return uint32_t(MonotonicNanoseconds() / 1000000);
-}
-
-int64_t RealClock::Counter() const
-{
-    return MonotonicNanoseconds();
-}
-
-int64_t RealClock::CounterFrequency() const
-{
-    return 1000000000;
-}
 
 // ---------------------------------------------------------------------------------------------
 // ManualClock

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,9 +24,6 @@ unsigned g_buttons = 0; // MK_ flags of the buttons held, as the button events t
 TextInputHook g_textInputHook;
 std::string g_videoStartFailure;
 bool g_lossReported = false;
-volatile std::sig_atomic_t g_hangUp = 0;
-struct sigaction g_previousHangUp = {};
-bool g_hangUpHandled = false;
 
 bool EnvironmentSet(const char* name)
 {
@@ -264,35 +260,6 @@ void TranslateQuit()
     }
 }
 
-void OnHangUp(int)
-{
-    g_hangUp = 1;
-}
-
-// The terminal closing (SIGHUP) ends the application as SIGTERM does: through its close box, so
-// that it shuts down and keeps what it writes at the end. Not when SIGHUP is ignored (nohup).
-void HandleHangUp()
-{
-    struct sigaction previous = {};
-    if (sigaction(SIGHUP, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL)
-    {
-        return;
-    }
-    struct sigaction action = {};
-    action.sa_handler = OnHangUp;
-    sigemptyset(&action.sa_mask);
-    g_hangUpHandled = sigaction(SIGHUP, &action, &g_previousHangUp) == 0;
-}
-
-void StopHandlingHangUp()
-{
-    if (g_hangUpHandled)
-    {
-        sigaction(SIGHUP, &g_previousHangUp, nullptr);
-        g_hangUpHandled = false;
-    }
-}
-
 void Translate(const SDL_Event& event)
 {
     switch (event.type)
@@ -454,9 +421,8 @@ void PumpSdlEvents()
     {
         return;
     }
-    if (g_hangUp)
+    if (TakeHangUp())
     {
-        g_hangUp = 0;
         TranslateQuit();
     }
     if (DisplayConnectionLost() && !g_lossReported)

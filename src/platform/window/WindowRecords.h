@@ -67,6 +67,13 @@ void ForgetDisplayConnection();
 bool WaitOnDisplay(uint32_t timeoutMs);
 void WakeDisplayWait();
 
+// The terminal closing (SIGHUP where there is one) ends the application as SIGTERM does: through
+// its close box, so that it shuts down and keeps what it writes at the end. Handled while video
+// runs; TakeHangUp tells once that it happened.
+void HandleHangUp();
+void StopHandlingHangUp();
+bool TakeHangUp();
+
 // Game controllers start and stop with video; their events become key messages (true when the
 // event was a controller's).
 void StartGamepads();

@@ -9,9 +9,9 @@
 
 #include "platform/Compiler.h"
 #include "platform/crash/Backtrace.h"
-#include "platform/crash/CpuState.h"
 #include "platform/crash/FaultWatchdog.h"
 #include "platform/crash/ReserveThread.h"
+#include "platform/posix/CpuState.h"
 #include "platform/system/System.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Machine contexts of x86-64 and AArch64 Linux.
-#include "platform/crash/CpuState.h"
+#include "platform/posix/CpuState.h"
 
 namespace Platform
 {
