@@ -39,9 +39,10 @@ void KeepUserFilesApart()
 {
     Tarn::TarnLogger::UseUserStateFolderOnly();
     const std::string state = Platform::UserStateDir();
-    if (!state.empty() && Tarn::Directory::CreateDirectoryA(state + "\\olvane"))
+    const std::string own = state + "\\" + Platform::UserFolderName("olvane");
+    if (!state.empty() && Tarn::Directory::CreateDirectoryA(own))
     {
-        Tarn::MiniDumper::Instance().UseFolder(state + "\\olvane\\");
+        Tarn::MiniDumper::Instance().UseFolder(own + "\\");
     }
 }
 

@@ -234,7 +234,8 @@ TarnLogger::TarnLogger()
     Add({kAllFlags, "error"}, LOG_ERROR, 8);
     Add({kAllFlags, "alaram"}, LOG_ALARM, 8);
     const std::string primary = g_userStateFolderOnly ? std::string() : ".\\Log\\";
-    const std::string folder = UseLogFolder(*writer_, primary, Platform::UserStateDir(), GameName());
+    const std::string folder =
+        UseLogFolder(*writer_, primary, Platform::UserStateDir(), Platform::UserFolderName(GameName()));
     writer_->Reserve(kReservedRecords);
     writer_->Start();
     if (!primary.empty() && folder != primary)

@@ -31,7 +31,7 @@ void Alarm(const std::string& path, const std::string& why)
 std::string SettingsStore::DefaultPath(const std::string& game, const std::string& file)
 {
     const std::string folder = Platform::UserConfigDir();
-    return folder.empty() ? std::string() : folder + "\\" + game + "\\" + file;
+    return folder.empty() ? std::string() : folder + "\\" + Platform::UserFolderName(game) + "\\" + file;
 }
 
 bool SettingsStore::Load()

@@ -130,15 +130,19 @@ std::string DataFolderOsPath();
 void UseDataFolder(const std::string& osPath);
 // Makes the data folder the current directory; false with errno set when it cannot be entered.
 bool EnterDataFolder();
-// The per-user folder for state files ($XDG_STATE_HOME, else ~/.local/state), ANSI with backslashes;
-// empty when neither is known.
+// The per-user folder for state files ($XDG_STATE_HOME, else ~/.local/state; on Windows the local
+// application data, %LOCALAPPDATA%), ANSI with backslashes; empty when none is known.
 std::string UserStateDir();
-// The per-user folder for settings ($XDG_CONFIG_HOME, else ~/.config), ANSI with backslashes;
-// empty when neither is known.
+// The per-user folder for settings ($XDG_CONFIG_HOME, else ~/.config; on Windows the roaming
+// application data, %APPDATA%), ANSI with backslashes; empty when none is known.
 std::string UserConfigDir();
-// The last error of the calling thread as the platform numbers it (errno here).
+// The name of a program's own folder inside those two, from the program's name ("olvane"): as it
+// is, or capitalised ("Olvane") where the host's per-user folders are named so.
+std::string UserFolderName(const std::string& program);
+// The last error of the calling thread as an errno value: the layer's calls that fail set errno on
+// every host, Win32 errors translated.
 int LastErrorNumber();
-// An English text for an error number.
+// An English text for an error number, the same on every host.
 std::string ErrorText(int error);
 
 // Path translation at the OS boundary: ANSI with backslashes <-> UTF-8 with slashes.

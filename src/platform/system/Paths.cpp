@@ -1,0 +1,125 @@
+// Paths at the OS boundary (ANSI with backslashes <-> UTF-8 with slashes), the executable's and the
+// data folder, and the current directory, over the few calls each host gives (HostPaths.h).
+#include "platform/system/HostPaths.h"
+#include "platform/system/System.h"
+
+#include <cerrno>
+
+namespace Platform
+{
+
+std::string ToOsPath(std::string_view ansiPath)
+{
+    // Convert the code page first: in some double-byte code pages a trail byte equals '\'.
+    std::string os = AnsiToUtf8(ansiPath);
+    for (char& c : os)
+    {
+        if (c == '\\')
+        {
+            c = '/';
+        }
+    }
+    return os;
+}
+
+std::string FromOsPath(std::string_view osPath)
+{
+    std::string ansi = Utf8ToAnsi(osPath);
+    // Only single bytes outside a double-byte character are separators.
+    for (size_t i = 0; i < ansi.size(); ++i)
+    {
+        if (IsLeadByte(static_cast<unsigned char>(ansi[i])) && i + 1 < ansi.size())
+        {
+            ++i;
+        }
+        else if (ansi[i] == '/')
+        {
+            ansi[i] = '\\';
+        }
+    }
+    return ansi;
+}
+
+std::string ExecutablePath()
+{
+    return FromOsPath(Detail::ExecutableOsPath());
+}
+
+std::string ExecutableFolderOsPath()
+{
+    const std::string path = Detail::ExecutableOsPath();
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+    {
+        if (errno == 0)
+        {
+            errno = ENOENT;
+        }
+        return {};
+    }
+    // A folder at the root keeps its slash: "/" and "C:/", never "" or "C:" (that drive's current folder).
+    const bool atRoot = slash == 0 || (slash == 2 && path[1] == ':');
+    return path.substr(0, atRoot ? slash + 1 : slash);
+}
+
+bool EnterExecutableFolder()
+{
+    errno = 0;
+    const std::string folder = ExecutableFolderOsPath();
+    return !folder.empty() && Detail::EnterOsFolder(folder);
+}
+
+namespace
+{
+
+std::string& ChosenDataFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+} // namespace
+
+std::string DataFolderOsPath()
+{
+    return ChosenDataFolder().empty() ? ExecutableFolderOsPath() : ChosenDataFolder();
+}
+
+void UseDataFolder(const std::string& osPath)
+{
+    ChosenDataFolder() = osPath;
+}
+
+bool EnterDataFolder()
+{
+    errno = 0;
+    const std::string folder = DataFolderOsPath();
+    return !folder.empty() && Detail::EnterOsFolder(folder);
+}
+
+CurrentDirState ReadCurrentDir(std::string& ansi)
+{
+    std::string os;
+    if (!Detail::ReadCurrentOsDir(os))
+    {
+        ansi.clear();
+        return CurrentDirState::Unreadable;
+    }
+    ansi = FromOsPath(os);
+    // A name with a character outside the code page, or with a backslash, does not come back.
+    return ToOsPath(ansi) == os ? CurrentDirState::Named : CurrentDirState::Unnamed;
+}
+
+std::string GetCurrentDir()
+{
+    std::string ansi;
+    ReadCurrentDir(ansi);
+    return ansi;
+}
+
+bool SetCurrentDir(const std::string& path)
+{
+    return Detail::EnterOsFolder(ToOsPath(path));
+}
+
+} // namespace Platform
