@@ -9,8 +9,14 @@ namespace Tarn
 namespace
 {
 
-// Constant-initialised, so a line logged while other globals are still being built is safe.
-std::atomic<LogOutputFunction> g_output{nullptr};
+// Constant-initialised, so a line logged while other globals are still being built is safe. The
+// pointer is held in a struct: where va_list carries attributes, the function type would lose them
+// as a template argument.
+struct OutputHook
+{
+    LogOutputFunction function = nullptr;
+};
+std::atomic<OutputHook> g_output{};
 
 void WriteToStandardError(int level, const char* category, const char* format, va_list arguments)
 {
@@ -21,7 +27,7 @@ void WriteToStandardError(int level, const char* category, const char* format, v
 
 void Output(int level, const char* category, const char* format, va_list arguments)
 {
-    const LogOutputFunction output = g_output.load(std::memory_order_acquire);
+    const LogOutputFunction output = g_output.load(std::memory_order_acquire).function;
     (output ? output : &WriteToStandardError)(level, category, format, arguments);
 }
 
@@ -29,12 +35,12 @@ void Output(int level, const char* category, const char* format, va_list argumen
 
 void SetLogOutputFunction(LogOutputFunction output)
 {
-    g_output.store(output, std::memory_order_release);
+    g_output.store(OutputHook{output}, std::memory_order_release);
 }
 
 LogOutputFunction GetLogOutputFunction()
 {
-    return g_output.load(std::memory_order_acquire);
+    return g_output.load(std::memory_order_acquire).function;
 }
 
 void LogError(const char* format, ...)

@@ -8,8 +8,15 @@
 
 #if defined(__GNUC__) || defined(__clang__)
 // Lets the compiler check a printf-style call: format is argument number formatIndex (1-based,
-// counting `this` in a member function), the values start at firstArgument.
+// counting `this` in a member function), the values start at firstArgument. GCC checks against the
+// C99 formats the tree is built with on every host (%zu included), which "printf" would not mean
+// where the C runtime is an older one.
+#if defined(__clang__)
 #define TARN_PRINTF(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
+#else
+#define TARN_PRINTF(formatIndex, firstArgument)                                                              \
+    __attribute__((format(gnu_printf, formatIndex, firstArgument)))
+#endif
 #define TARN_LIKELY(condition) __builtin_expect(!!(condition), 1)
 #define TARN_NOINLINE __attribute__((noinline))
 // The address the current function returns to.

@@ -4,6 +4,7 @@
 
 #include "ime/ImeTables.h"
 #include "platform/ime/KeyboardLanguage.h"
+#include "support/Host.h"
 
 #include <cstdlib>
 #include <optional>
@@ -160,32 +161,13 @@ TEST_F(ImeLayout, OtherNotificationsAreUnhandled)
     }
 }
 
-// Sets an environment variable for the test's duration.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            old_ = old;
-        }
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnvironment() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST_F(ImeLayout, WithoutAChosenLayoutTheLocaleDecides)
 {
-    ScopedEnvironment all("LC_ALL", nullptr);
-    ScopedEnvironment lang("LANG", "ko_KR.UTF-8");
+    TestHost::ScopedEnvironment all("LC_ALL", nullptr);
+    TestHost::ScopedEnvironment lang("LANG", "ko_KR.UTF-8");
     EXPECT_EQ(GetKeyboardLayout(), kKoreanIme);
     {
-        ScopedEnvironment overriding("LC_ALL", "ru_RU.UTF-8");
+        TestHost::ScopedEnvironment overriding("LC_ALL", "ru_RU.UTF-8");
         EXPECT_EQ(GetKeyboardLayout(), kRussian);
     }
     SetKeyboardLayout(kJapaneseIme);

@@ -1,5 +1,6 @@
 // The settings store: typed reads that fall back on anything out of place, the limits of what it
 // keeps, and a file written only when something changed and read back as written.
+#include "support/Host.h"
 #include "support/TempPath.h"
 #include "xml/SettingsStore.h"
 
@@ -88,20 +89,21 @@ TEST(SettingsStore, SavedValuesReadBackAndAnUnchangedStoreWritesNothing)
 
 TEST(SettingsStore, TheDefaultPathFollowsTheConfigurationFolder)
 {
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    const std::string keep = saved ? saved : "";
-    setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
-    EXPECT_EQ(Platform::ToOsPath(SettingsStore::DefaultPath("olvane")),
-              "/somewhere/config/olvane/settings.xml");
-    unsetenv("XDG_CONFIG_HOME");
+    if (TestHost::IsWindows())
+        GTEST_SKIP()
+            << "Windows keeps settings in the roaming application data folder, not under XDG_CONFIG_HOME";
+    {
+        TestHost::ScopedEnvironment config("XDG_CONFIG_HOME", "/somewhere/config");
+        EXPECT_EQ(Platform::ToOsPath(SettingsStore::DefaultPath("olvane")),
+                  "/somewhere/config/olvane/settings.xml");
+    }
+    TestHost::ScopedEnvironment unset("XDG_CONFIG_HOME", nullptr);
     const char* home = std::getenv("HOME");
     if (home && *home)
     {
         EXPECT_EQ(Platform::ToOsPath(SettingsStore::DefaultPath("game", "s.xml")),
                   std::string(home) + "/.config/game/s.xml");
     }
-    if (saved)
-        setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
 }
 
 } // namespace
