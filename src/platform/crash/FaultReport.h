@@ -17,7 +17,7 @@ void WriteBacktrace(ReportFile& file, const ThreadContext& context);
 // The same frames with function names, files and lines, found in the debug information. This
 // allocates, so it comes after everything else that is written without.
 void WriteSymbolizedBacktrace(ReportFile& file, const ThreadContext& context);
-// The process's arguments, as /proc gives them.
+// The process's arguments, as the host keeps them.
 void WriteCommandLine(ReportFile& file);
 
 } // namespace Platform

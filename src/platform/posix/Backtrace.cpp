@@ -3,6 +3,9 @@
 #define BOOST_STACKTRACE_LINK
 #include "platform/crash/Backtrace.h"
 
+#include "platform/crash/StackFrames.h"
+#include "platform/crash/SymbolText.h"
+
 #include <boost/stacktrace/frame.hpp>
 #include <boost/stacktrace/safe_dump_to.hpp>
 
@@ -21,76 +24,15 @@ namespace
 {
 
 constexpr size_t kCaptureRoom = 96;
-// A stack deeper than this is not counted further (its outermost frames are then unknown).
-constexpr size_t kMaxDepth = 1 << 22;
-
-struct StackWalk
-{
-    size_t skip;
-    ThreadContext* context;
-    bool evicted = false; // a frame has left the ring of outer frames
-    bool uniform = true;  // and every such frame had the same address
-};
-
-void Evict(StackWalk& walk, uintptr_t address)
-{
-    ThreadContext& context = *walk.context;
-    if (!walk.evicted)
-    {
-        walk.evicted = true;
-        context.notKeptAddress = address;
-    }
-    walk.uniform = walk.uniform && address == context.notKeptAddress;
-}
 
 _Unwind_Reason_Code VisitFrame(_Unwind_Context* frame, void* argument)
 {
-    auto& walk = *static_cast<StackWalk*>(argument);
     const uintptr_t address = _Unwind_GetIP(frame);
     if (address == 0)
     {
         return _URC_END_OF_STACK;
     }
-    if (walk.skip > 0)
-    {
-        --walk.skip;
-        return _URC_NO_REASON;
-    }
-    ThreadContext& context = *walk.context;
-    if (context.frameCount < MAX_FRAMES)
-    {
-        context.frames[context.frameCount++] = address;
-    }
-    else
-    {
-        uintptr_t& slot = context.outerFrames[(context.depth - MAX_FRAMES) % MAX_OUTER_FRAMES];
-        if (context.depth >= MAX_FRAMES + MAX_OUTER_FRAMES)
-        {
-            Evict(walk, slot);
-        }
-        slot = address;
-    }
-    return ++context.depth < kMaxDepth ? _URC_NO_REASON : _URC_END_OF_STACK;
-}
-
-// The outer frames were kept in a ring: put the innermost of them first.
-void OrderOuterFrames(ThreadContext& context)
-{
-    const size_t beyond = context.depth > MAX_FRAMES ? context.depth - MAX_FRAMES : 0;
-    context.outerCount = beyond < MAX_OUTER_FRAMES ? beyond : MAX_OUTER_FRAMES;
-    if (beyond <= MAX_OUTER_FRAMES)
-    {
-        return;
-    }
-    uintptr_t ordered[MAX_OUTER_FRAMES];
-    for (size_t i = 0; i < MAX_OUTER_FRAMES; ++i)
-    {
-        ordered[i] = context.outerFrames[(beyond + i) % MAX_OUTER_FRAMES];
-    }
-    for (size_t i = 0; i < MAX_OUTER_FRAMES; ++i)
-    {
-        context.outerFrames[i] = ordered[i];
-    }
+    return static_cast<StackRecorder*>(argument)->Add(address) ? _URC_NO_REASON : _URC_END_OF_STACK;
 }
 
 // A symbol table section (SHT_SYMTAB) is what a stripped executable lacks; debug information comes
@@ -137,33 +79,9 @@ size_t CaptureFrames(size_t skip, uintptr_t* frames, size_t capacity)
 
 void CaptureStack(size_t skip, ThreadContext& context)
 {
-    context.frameCount = 0;
-    context.outerCount = 0;
-    context.depth = 0;
-    context.notKeptAddress = 0;
-    StackWalk walk{skip + 1, &context};
-    _Unwind_Backtrace(&VisitFrame, &walk);
-    if (!walk.uniform)
-    {
-        context.notKeptAddress = 0;
-    }
-    OrderOuterFrames(context);
-}
-
-size_t TrimFramesTo(uintptr_t pc, uintptr_t* frames, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (frames[i] == pc)
-        {
-            for (size_t j = i; j < count; ++j)
-            {
-                frames[j - i] = frames[j];
-            }
-            return count - i;
-        }
-    }
-    return count;
+    StackRecorder recorder(skip + 1, context);
+    _Unwind_Backtrace(&VisitFrame, &recorder);
+    recorder.Finish();
 }
 
 ModuleOffset FindModule(uintptr_t address)
@@ -181,20 +99,7 @@ std::string SymbolizeFrame(uintptr_t address, bool exact)
     const uintptr_t lookup = exact || address == 0 ? address : address - 1;
     const boost::stacktrace::frame frame(
         reinterpret_cast<boost::stacktrace::frame::native_frame_ptr_t>(lookup));
-    std::string text = frame.name();
-    const std::string file = frame.source_file();
-    if (!file.empty() && !text.empty())
-    {
-        text += " at " + file + ":" + std::to_string(frame.source_line());
-    }
-    return text;
-}
-
-void TrimStackTo(uintptr_t pc, ThreadContext& context)
-{
-    const size_t before = context.frameCount;
-    context.frameCount = TrimFramesTo(pc, context.frames, context.frameCount);
-    context.depth -= before - context.frameCount;
+    return SymbolText(frame.name(), frame.source_file(), static_cast<int>(frame.source_line()));
 }
 
 bool ExecutableHasSymbols()

@@ -1,4 +1,4 @@
-// Fault signals, recovery points and raised exceptions.
+// Fault signals and recovery points.
 //
 // A fault on a thread with a translator, inside RunGuarded, is recorded by the signal handler,
 // which then returns to the recovery point with siglongjmp; the translator runs there, in normal
@@ -7,22 +7,17 @@
 // is reported by the unhandled filter from inside the handler, and the process ends by the signal.
 #include "platform/crash/Crash.h"
 
-#include "platform/Compiler.h"
 #include "platform/crash/Backtrace.h"
+#include "platform/crash/FaultDispatch.h"
 #include "platform/crash/FaultWatchdog.h"
-#include "platform/crash/ReserveThread.h"
 #include "platform/posix/CpuState.h"
 #include "platform/system/System.h"
 
-#include <algorithm>
-#include <atomic>
 #include <csetjmp>
 #include <csignal>
-#include <cstdlib>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <utility>
 
 namespace Platform
 {
@@ -34,10 +29,6 @@ constexpr size_t kAlternateStackSize = 512 * 1024;
 // A fault this close to the end of the stack, or to the stack pointer, is the stack running out.
 constexpr uintptr_t kStackEndReach = 64 * 1024;
 constexpr uintptr_t kBelowStackReach = 1024 * 1024;
-// Larger than the allocator's per-thread caches, smaller than what it maps on its own: taking
-// and giving back such a block goes through the lock of the thread's arena.
-constexpr size_t kHeapProbeBytes = 64 * 1024;
-constexpr uint32_t kRestoreCheckMs = 1000;
 
 struct RecoveryPoint
 {
@@ -52,22 +43,10 @@ struct StackBounds
 };
 
 // Read by the signal handler: plain data only, so that no TLS initialisation runs there.
-thread_local FaultRecord t_fault;
 thread_local RecoveryPoint* t_recovery = nullptr;
-thread_local FaultTranslator t_translator = nullptr;
 thread_local StackBounds t_stack;
 thread_local bool t_inFatalHandler = false;
 thread_local bool t_prepared = false;
-
-std::atomic<UnhandledFilter> g_filter{nullptr};
-std::atomic<HandlerRestoredNotifier> g_restoredNotifier{nullptr};
-std::atomic<bool> g_installed{false};
-// The thread that installed the handlers reads the installed clock, so that a test's manual clock
-// decides when a check is due there; other threads (the global log writer) read real time, since a
-// test's manual clock may be gone while they run.
-thread_local bool t_installer = false;
-std::atomic<uint32_t> g_lastInstallerCheck{0};
-std::atomic<uint32_t> g_lastOtherCheck{0};
 
 // ---------------------------------------------------------------------------------------------
 // The alternate signal stack of one thread
@@ -237,28 +216,21 @@ bool IsRecoverable(int signal, const siginfo_t& info)
     return signal != SIGABRT && info.si_code > 0;
 }
 
-void ReportUnhandled(const ExceptionPointers& pointers)
-{
-    if (const UnhandledFilter filter = g_filter.load())
-    {
-        filter(&pointers);
-    }
-}
-
 void OnFaultSignal(int signal, siginfo_t* info, void* machine)
 {
     if (t_inFatalHandler)
     {
         EndProcessBySignal(signal); // the report itself faulted
     }
-    Describe(signal, *info, *static_cast<const ucontext_t*>(machine), t_fault);
-    if (IsRecoverable(signal, *info) && t_translator && t_recovery)
+    FaultRecord& fault = ThreadFault();
+    Describe(signal, *info, *static_cast<const ucontext_t*>(machine), fault);
+    if (IsRecoverable(signal, *info) && GetThreadTranslator() && t_recovery)
     {
         ::siglongjmp(t_recovery->env, 1);
     }
     t_inFatalHandler = true;
     ArmFaultWatchdog(signal); // the report may wait on a lock the faulting code holds
-    ReportUnhandled(t_fault.Pointers());
+    ReportUnhandled(fault.Pointers());
     EndProcessBySignal(signal);
 }
 
@@ -280,45 +252,9 @@ bool IsOurs(const struct sigaction& action)
     return (action.sa_flags & SA_SIGINFO) && action.sa_sigaction == &OnFaultSignal;
 }
 
-// Loads what the handler will use (the unwinder, the loader's address lookup) before any fault.
-void WarmUp()
-{
-    ThreadContext context;
-    CaptureStack(0, context);
-    if (context.frameCount > 0)
-    {
-        FindModule(context.frames[0]);
-    }
-    ExecutableHasSymbols();
-}
-
-// A fault inside the allocator leaves its lock taken and the thread unable to allocate: found out
-// here, before the step is left, the watchdog then ends the process.
-void CheckAllocatorAnswers()
-{
-    void* volatile block = std::malloc(kHeapProbeBytes);
-    std::free(block);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Recovery points
 // ---------------------------------------------------------------------------------------------
-
-void RestoreHandlersWhenDue()
-{
-    if (!g_installed.load(std::memory_order_relaxed))
-    {
-        return;
-    }
-    const uint32_t now = t_installer ? GetTickCount() : RealClock().TickCount();
-    std::atomic<uint32_t>& lastCheck = t_installer ? g_lastInstallerCheck : g_lastOtherCheck;
-    uint32_t last = lastCheck.load(std::memory_order_relaxed);
-    if (now - last < kRestoreCheckMs || !lastCheck.compare_exchange_strong(last, now))
-    {
-        return;
-    }
-    RestoreFaultHandlers();
-}
 
 void RunStep(const std::function<void()>& step, RecoveryPoint* previous)
 {
@@ -330,67 +266,25 @@ void RunStep(const std::function<void()>& step, RecoveryPoint* previous)
     step();
 }
 
-[[noreturn]] void TranslateFault()
-{
-    const FaultRecord fault = t_fault; // the translator's own report may fault again
-    const ExceptionPointers pointers = fault.Pointers();
-    ArmFaultWatchdog(fault.context.signal);
-    try
-    {
-        t_translator(fault.record.code, &pointers);
-    }
-    catch (...)
-    {
-        CheckAllocatorAnswers();
-        DisarmFaultWatchdog();
-        throw;
-    }
-    // A translator that does not throw leaves the fault unhandled.
-    ReportUnhandled(pointers);
-    EndProcessBySignal(fault.context.signal);
-}
-
-void CaptureRaiseContext(ThreadContext& context)
-{
-    context.threadId = CurrentThreadId();
-    ucontext_t machine;
-    if (::getcontext(&machine) == 0)
-    {
-        ReadRegisters(machine, context);
-    }
-    CaptureStack(1, context);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Installation
 // ---------------------------------------------------------------------------------------------
 
-bool InstallFaultHandlers()
+bool InstallHostHandlers()
 {
-    WarmUp();
-    StartFaultWatchdog();
-    StartReserveThread();
     const struct sigaction action = FaultAction();
     bool installed = true;
     for (const int signal : kFaultSignals)
     {
         installed = ::sigaction(signal, &action, nullptr) == 0 && installed;
     }
-    t_installer = true;
-    g_lastInstallerCheck.store(GetTickCount());
-    g_lastOtherCheck.store(RealClock().TickCount());
-    g_installed.store(true);
     return installed;
 }
 
-int RestoreFaultHandlers()
+int PutBackHostHandlers()
 {
-    if (!g_installed.load())
-    {
-        return 0;
-    }
     const struct sigaction action = FaultAction();
     int restored = 0;
     for (const int signal : kFaultSignals)
@@ -404,17 +298,18 @@ int RestoreFaultHandlers()
         }
         ::sigaction(signal, &action, nullptr);
         ++restored;
-        if (const HandlerRestoredNotifier notify = g_restoredNotifier.load())
-        {
-            notify(signal);
-        }
+        NotifyHandlerRestored(signal);
     }
     return restored;
 }
 
-void SetHandlerRestoredNotifier(HandlerRestoredNotifier notifier)
+void CaptureRaiseRegisters(ThreadContext& context)
 {
-    g_restoredNotifier.store(notifier);
+    ucontext_t machine;
+    if (::getcontext(&machine) == 0)
+    {
+        ReadRegisters(machine, context);
+    }
 }
 
 void PrepareThread()
@@ -428,23 +323,8 @@ void PrepareThread()
     t_alternateStack.Install();
 }
 
-FaultTranslator SetThreadTranslator(FaultTranslator translator)
-{
-    return std::exchange(t_translator, translator);
-}
-
-FaultTranslator GetThreadTranslator()
-{
-    return t_translator;
-}
-
-UnhandledFilter SetUnhandledFilter(UnhandledFilter filter)
-{
-    return g_filter.exchange(filter);
-}
-
 // ---------------------------------------------------------------------------------------------
-// Guarded steps and raised exceptions
+// Guarded steps
 // ---------------------------------------------------------------------------------------------
 
 void RunGuarded(const std::function<void()>& step)
@@ -463,30 +343,7 @@ void RunGuarded(const std::function<void()>& step)
 
 bool IsTranslated()
 {
-    return t_translator && t_recovery;
-}
-
-bool RaiseException(uint32_t code, size_t count, const uintptr_t* parameters)
-{
-    FaultRecord raised;
-    raised.record.code = code;
-    raised.record.address = reinterpret_cast<uintptr_t>(TARN_RETURN_ADDRESS());
-    raised.record.numberParameters = static_cast<uint32_t>(std::min(count, EXCEPTION_MAXIMUM_PARAMETERS));
-    std::copy_n(parameters, raised.record.numberParameters, raised.record.information);
-    CaptureRaiseContext(raised.context);
-
-    const ExceptionPointers pointers = raised.Pointers();
-    if (IsTranslated())
-    {
-        t_translator(code, &pointers);
-    }
-    const UnhandledFilter filter = g_filter.load();
-    if (!filter)
-    {
-        return false;
-    }
-    filter(&pointers);
-    return true;
+    return GetThreadTranslator() && t_recovery;
 }
 
 void EndProcessBySignal(int signal)

@@ -2,12 +2,10 @@
 #include "platform/crash/FaultReport.h"
 
 #include "platform/crash/Backtrace.h"
+#include "platform/crash/CommandLine.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace Platform
 {
@@ -47,31 +45,6 @@ void WriteSignal(ReportFile& file, const ThreadContext& context)
     const char* name = SignalName(context.signal);
     file.Print("Signal: %s (%d), code %d, on thread %u\n", name ? name : "signal", context.signal,
                context.signalCode, context.threadId);
-}
-
-size_t ReadCommandLine(char* text, size_t room)
-{
-    const int fd = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-    {
-        return 0;
-    }
-    size_t length = 0;
-    while (length + 1 < room)
-    {
-        const ssize_t got = ::read(fd, text + length, room - 1 - length);
-        if (got < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (got <= 0)
-        {
-            break;
-        }
-        length += static_cast<size_t>(got);
-    }
-    ::close(fd);
-    return length;
 }
 
 // Consecutive frames with the same address: a recursion shows as one run. Address 0 stands for
