@@ -1,4 +1,5 @@
-// Code pages: the process ANSI code page and conversions between code pages through iconv.
+// Code pages: conversions between code pages through iconv.
+#include "platform/system/CodePageTables.h"
 #include "platform/system/System.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace Platform
 namespace
 {
 
-std::atomic<unsigned> g_ansiCodePage{949};
 thread_local size_t t_descriptorsOpened = 0;
 const iconv_t NO_DESCRIPTOR = reinterpret_cast<iconv_t>(-1);
 // Set once the thread's cache is destroyed: a conversion from a later destructor opens its own.
@@ -132,26 +132,6 @@ private:
     std::string to_;
     std::string from_;
     iconv_t cd_;
-};
-
-struct NamedCodePage
-{
-    unsigned codePage;
-    const char* name;
-};
-
-// Code pages whose iconv name is not simply "CP" followed by the number.
-constexpr NamedCodePage kNamedCodePages[] = {
-    {65001, "UTF-8"},       {65000, "UTF-7"},       {1200, "UTF-16LE"},     {1201, "UTF-16BE"},
-    {12000, "UTF-32LE"},    {12001, "UTF-32BE"},    {20127, "ASCII"},       {20866, "KOI8-R"},
-    {21866, "KOI8-U"},      {28591, "ISO-8859-1"},  {28592, "ISO-8859-2"},  {28593, "ISO-8859-3"},
-    {28594, "ISO-8859-4"},  {28595, "ISO-8859-5"},  {28596, "ISO-8859-6"},  {28597, "ISO-8859-7"},
-    {28598, "ISO-8859-8"},  {28599, "ISO-8859-9"},  {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"},
-    {38598, "ISO-8859-8"},  {51949, "EUC-KR"},      {51932, "EUC-JP"},      {20932, "EUC-JP"},
-    {51936, "GB2312"},      {936, "CP936"},         {54936, "GB18030"},     {52936, "HZ"},
-    {50220, "ISO-2022-JP"}, {50221, "ISO-2022-JP"}, {50222, "ISO-2022-JP"}, {50225, "ISO-2022-KR"},
-    {50227, "ISO-2022-CN"}, {1361, "JOHAB"},        {10000, "MACINTOSH"},   {10007, "MAC-CYRILLIC"},
-    {950, "BIG5"},          {20000, "CNS11643"},    {874, "CP874"},
 };
 
 bool IconvKnows(const std::string& name)
@@ -280,24 +260,11 @@ size_t InputUnit(unsigned codePage)
 
 } // namespace
 
-unsigned GetAnsiCodePage()
-{
-    return g_ansiCodePage.load();
-}
-
-void SetAnsiCodePage(unsigned codePage)
-{
-    g_ansiCodePage.store(codePage);
-}
-
 std::string CodePageName(unsigned codePage)
 {
-    for (const NamedCodePage& named : kNamedCodePages)
+    if (const char* named = Detail::NamedCodePage(codePage))
     {
-        if (named.codePage == codePage)
-        {
-            return named.name;
-        }
+        return named;
     }
     std::string name = "CP" + std::to_string(codePage);
     return IconvKnows(name) ? name : std::string();
@@ -354,16 +321,6 @@ Converted ConvertCodePage(unsigned fromCodePage, unsigned toCodePage, std::strin
 size_t CodePageDescriptorsOpened()
 {
     return t_descriptorsOpened;
-}
-
-std::string AnsiToUtf8(std::string_view text)
-{
-    return ConvertCodePage(GetAnsiCodePage(), CP_UTF8_CODEPAGE, text).text;
-}
-
-std::string Utf8ToAnsi(std::string_view text)
-{
-    return ConvertCodePage(CP_UTF8_CODEPAGE, GetAnsiCodePage(), text).text;
 }
 
 } // namespace Platform
