@@ -3,11 +3,12 @@ BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 TSAN_BUILD ?= build-thread
 BENCH_BUILD?= build-bench
+WIN_BUILD  ?= build-windows
 GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test package test-sanitize test-thread bench clean fuzz fuzz-xml docs format format-check tidy tidy-fix clang-configured layers
+.PHONY: all deps build run test package windows test-windows test-sanitize test-thread bench clean fuzz fuzz-xml docs format format-check tidy tidy-fix clang-configured layers
 
 all: build
 
@@ -27,6 +28,21 @@ test: build
 # The game and its tools as a Debian package, $(BUILD)/olvane_<version>_<arch>.deb (CPack).
 package: build
 	@cd $(BUILD) && cpack -G DEB
+
+# The game and its tools for 64-bit Windows, cross-compiled with mingw-w64 against libraries built
+# from Debian's sources (scripts/build-windows-deps.sh): $(WIN_BUILD)/run/ plays as it stands;
+# $(WIN_BUILD)/olvane-<version>-windows-x64.zip and olvane-<version>-setup.exe beside it.
+windows:
+	@bash scripts/install-deps.sh windows
+	@cmake -S . -B $(WIN_BUILD) -G $(GENERATOR) --toolchain cmake/mingw-w64-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(WIN_BUILD) -j $(JOBS) --target windows-package
+
+# Every unit and integration test built for Windows and run under wine, then the replay scripts
+# through olvane-replay.exe compared with the Linux build's state lines and pixels.
+test-windows: windows build
+	@cmake --build $(WIN_BUILD) -j $(JOBS)
+	@bash scripts/test-windows.sh $(WIN_BUILD) $(BUILD)
 
 # The sanitizer build is also the tree's clang build (GCC builds the others), warnings as errors in both.
 test-sanitize: clang-configured
@@ -55,7 +71,7 @@ docs: deps
 	@cmake --build $(BUILD) --target docs
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(WIN_BUILD)
 
 # Builds every fuzz target in build-fuzz/ and runs each for FUZZ_SECONDS (default 60): one line
 # per target with its executions, coverage and findings.

@@ -6,19 +6,16 @@
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/WindowMessages.h"
+#include "support/Host.h"
 #include "support/ThreadState.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
-#include <dlfcn.h>
 #include <set>
 #include <thread>
 #include <vector>
-
-// After the test framework, whose names Xlib's macros (None, Bool, Status) would otherwise replace.
-#include <X11/Xlib.h>
 
 namespace
 {
@@ -423,101 +420,6 @@ TEST_F(Windows, AMessagePostedByAnotherThreadEndsTheWait)
     EXPECT_TRUE(taken);
 }
 
-// Another client of the X server (through the Xlib that SDL loaded): finds a top-level window by
-// its title and sends it a message it does not know, which makes no window message.
-class OtherXClient
-{
-public:
-    OtherXClient() : xlib_(dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
-    {
-        if (xlib_)
-        {
-            open_ = Find<Display* (*)(const char*)>("XOpenDisplay");
-            close_ = Find<int (*)(Display*)>("XCloseDisplay");
-            queryTree_ = Find<Status (*)(Display*, ::Window, ::Window*, ::Window*, ::Window**, unsigned*)>(
-                "XQueryTree");
-            fetchName_ = Find<Status (*)(Display*, ::Window, char**)>("XFetchName");
-            free_ = Find<int (*)(void*)>("XFree");
-            send_ = Find<Status (*)(Display*, ::Window, int, long, XEvent*)>("XSendEvent");
-        }
-    }
-    ~OtherXClient()
-    {
-        if (xlib_)
-        {
-            dlclose(xlib_);
-        }
-    }
-    OtherXClient(const OtherXClient&) = delete;
-    OtherXClient& operator=(const OtherXClient&) = delete;
-
-    bool Usable() const { return open_ && close_ && queryTree_ && fetchName_ && free_ && send_; }
-
-    // True when the message went out to the window with that title.
-    bool SendTo(const char* title)
-    {
-        Display* display = open_(nullptr);
-        if (!display)
-        {
-            return false;
-        }
-        const ::Window target = Titled(display, title);
-        bool sent = false;
-        if (target != 0)
-        {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = target;
-            event.xclient.message_type = 1; // an atom the window does not know
-            event.xclient.format = 32;
-            sent = send_(display, target, False, NoEventMask, &event) != 0;
-        }
-        close_(display); // flushes
-        return sent;
-    }
-
-private:
-    template <typename Function> Function Find(const char* name)
-    {
-        return reinterpret_cast<Function>(dlsym(xlib_, name));
-    }
-
-    ::Window Titled(Display* display, const char* title)
-    {
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned count = 0;
-        if (!queryTree_(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        {
-            return 0;
-        }
-        ::Window found = 0;
-        for (unsigned i = 0; i < count && found == 0; ++i)
-        {
-            char* name = nullptr;
-            if (fetchName_(display, children[i], &name) && name)
-            {
-                found = std::strcmp(name, title) == 0 ? children[i] : 0;
-                free_(name);
-            }
-        }
-        if (children)
-        {
-            free_(children);
-        }
-        return found;
-    }
-
-    void* xlib_;
-    Display* (*open_)(const char*) = nullptr;
-    int (*close_)(Display*) = nullptr;
-    Status (*queryTree_)(Display*, ::Window, ::Window*, ::Window*, ::Window**, unsigned*) = nullptr;
-    Status (*fetchName_)(Display*, ::Window, char**) = nullptr;
-    int (*free_)(void*) = nullptr;
-    Status (*send_)(Display*, ::Window, int, long, XEvent*) = nullptr;
-};
-
 // Under an X server the frame loop's wait sleeps on the display's connection: an event the server
 // delivers meanwhile ends it, long before its time-out, whether or not it makes a message.
 TEST_F(Windows, AnEventFromTheDisplayEndsTheWait)
@@ -526,7 +428,7 @@ TEST_F(Windows, AnEventFromTheDisplayEndsTheWait)
     {
         GTEST_SKIP() << "no X11 display";
     }
-    OtherXClient other;
+    TestHost::OtherDisplayClient other;
     ASSERT_TRUE(other.Usable());
     bool sent = false;
     std::thread sender(
@@ -554,7 +456,7 @@ TEST_F(Windows, AnEventThatMakesNoMessageLeavesTheWaitForAMessageWaiting)
     {
         GTEST_SKIP() << "no X11 display";
     }
-    OtherXClient other;
+    TestHost::OtherDisplayClient other;
     ASSERT_TRUE(other.Usable());
     constexpr unsigned kPosted = WM_APP + 32;
     bool sent = false;

@@ -1,11 +1,11 @@
 // The tarn-check tool run as a program on copies of the game's folder, each broken in one way:
 // the exact lines it prints (path:line:column: error|warning: text), its summary and exit status.
 #include "core/TarnVersion.h"
+#include "support/Host.h"
 #include "support/TempPath.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -261,17 +261,11 @@ protected:
 
     Outcome Run(const std::string& arguments, const std::string& program = "tarn-check")
     {
-        const std::string tool = std::string(TARN_RUN_DIR) + "/" + program;
-        EXPECT_TRUE(fs::exists(tool)) << "build the " << program << " target first";
-        const std::string command = "cd '" + root_.string() + "' && XDG_STATE_HOME='" +
-                                    (root_ / "state").string() + "' timeout 60 '" + tool + "' " + arguments +
-                                    " >out.txt 2>/dev/null; echo $? >rc.txt";
-        Outcome outcome;
-        if (std::system(command.c_str()) != 0)
-            return outcome;
-        outcome.exitCode = std::stoi(ReadAll(root_ / "rc.txt"));
-        outcome.out = ReadAll(root_ / "out.txt");
-        return outcome;
+        TestHost::ProgramRun run{TestHost::ProgramPath(TARN_RUN_DIR, program), arguments, root_};
+        EXPECT_TRUE(fs::exists(run.program)) << "build the " << program << " target first";
+        run.environment = {{TestHost::StateHomeVariable(), (root_ / "state").string()}};
+        const TestHost::ProgramResult result = TestHost::RunProgram(run);
+        return {result.exitCode, result.out};
     }
 
     void Break(const BrokenCopy& copy)

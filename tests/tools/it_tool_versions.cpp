@@ -1,14 +1,12 @@
 // The SDK's tools run as programs: each prints the project's one version number and says so in
 // its help.
 #include "core/TarnVersion.h"
+#include "support/Host.h"
 #include "support/TempPath.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace
@@ -25,19 +23,11 @@ Outcome RunTool(const std::string& tool, const std::string& arguments)
 {
     const std::filesystem::path folder = TarnTest::TempPath("tool-version");
     std::filesystem::create_directories(folder);
-    const std::filesystem::path program = std::filesystem::path(TARN_RUN_DIR) / tool;
-    EXPECT_TRUE(std::filesystem::exists(program)) << "build the " << tool << " target first";
-    const std::string command = "cd '" + folder.string() + "' && XDG_STATE_HOME='" + folder.string() +
-                                "/state' timeout 60 '" + program.string() + "' " + arguments +
-                                " >out.txt 2>/dev/null; echo $? >rc.txt";
-    Outcome outcome;
-    if (std::system(command.c_str()) == 0)
-    {
-        std::ifstream rc(folder / "rc.txt");
-        rc >> outcome.exitCode;
-        std::ifstream out(folder / "out.txt", std::ios::binary);
-        outcome.out.assign(std::istreambuf_iterator<char>(out), {});
-    }
+    TestHost::ProgramRun run{TestHost::ProgramPath(TARN_RUN_DIR, tool), arguments, folder};
+    EXPECT_TRUE(std::filesystem::exists(run.program)) << "build the " << tool << " target first";
+    run.environment = {{TestHost::StateHomeVariable(), (folder / "state").string()}};
+    const TestHost::ProgramResult result = TestHost::RunProgram(run);
+    const Outcome outcome{result.exitCode, result.out};
     std::filesystem::remove_all(folder);
     return outcome;
 }

@@ -1,13 +1,12 @@
 // The tarn-crop tool run as a program: writing sprite and animation files from a grid, showing
 // a file, and its answers to wrong usage.
+#include "support/Host.h"
 #include "test_sprite_files.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 namespace
 {
@@ -22,25 +21,16 @@ struct Outcome
 class CropTool : public ::testing::Test
 {
 protected:
-    // Runs tarn-crop in the test folder with the arguments as a shell would pass them, after the
-    // shell commands of setup; its logs go to the folder's state/.
-    Outcome Run(const std::string& arguments, const std::string& setup = "")
+    // Runs tarn-crop in the test folder with the arguments as a shell would pass them; its logs go
+    // to the folder's state/.
+    Outcome Run(const std::string& arguments, unsigned long long fileSizeLimit = 0)
     {
-        const std::string tool = std::string(TARN_RUN_DIR) + "/tarn-crop";
-        EXPECT_TRUE(std::filesystem::exists(tool)) << "build the tarn-crop target first";
-        const std::string command = "cd '" + folder_.Root().string() + "' && XDG_STATE_HOME='" +
-                                    (folder_.Root() / "state").string() + "' && export XDG_STATE_HOME && " +
-                                    setup + " '" + tool + "' " + arguments +
-                                    " >out.txt 2>err.txt; echo $? >rc.txt";
-        Outcome outcome;
-        if (std::system(command.c_str()) != 0)
-        {
-            return outcome;
-        }
-        outcome.exitCode = std::stoi(folder_.Read("rc.txt"));
-        outcome.out = folder_.Read("out.txt");
-        outcome.err = folder_.Read("err.txt");
-        return outcome;
+        TestHost::ProgramRun run{TestHost::ProgramPath(TARN_RUN_DIR, "tarn-crop"), arguments, folder_.Root()};
+        EXPECT_TRUE(std::filesystem::exists(run.program)) << "build the tarn-crop target first";
+        run.environment = {{TestHost::StateHomeVariable(), (folder_.Root() / "state").string()}};
+        run.fileSizeLimit = fileSizeLimit;
+        const TestHost::ProgramResult result = TestHost::RunProgram(run);
+        return {result.exitCode, result.out, result.err};
     }
 
     SpriteTest::Folder folder_{"crop-tool"};
@@ -176,10 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CropTool, AFailedWriteExitsWith1AndKeepsTheOldFile)
 {
+    if (!TestHost::FileSizeLimit::Supported())
+        GTEST_SKIP() << "the host cannot limit the size of a program's files";
     folder_.Write("Tile.spr", "old");
     // Files of this run cannot grow beyond 512 bytes: the written sprite needs more.
-    const Outcome outcome =
-        Run(std::string("/FORMAT:spr /FILE:Tile.spr ") + GRID, "ulimit -f 1; trap '' XFSZ;");
+    const Outcome outcome = Run(std::string("/FORMAT:spr /FILE:Tile.spr ") + GRID, 512);
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_NE(outcome.err.find("tarn-crop: Tarn::XMLWriter::Close Failed. File[Tile.spr]\n"),
@@ -218,12 +209,13 @@ TEST_F(CropTool, LogsGoToTheStateFolderNotTheCurrentOne)
 TEST_F(CropTool, InfoReadsOnlyRegularFiles)
 {
     std::filesystem::create_directory(folder_.Root() / "dir.spr");
-    ASSERT_EQ(mkfifo((folder_.Root() / "fifo.spr").c_str(), 0600), 0);
     const Outcome folder = Run("/INFO:dir.spr");
     EXPECT_EQ(folder.exitCode, 1);
     EXPECT_EQ(folder.err, "tarn-crop: dir.spr is a folder, not a file\n");
+    if (!TestHost::MakeFifo(folder_.Root() / "fifo.spr"))
+        GTEST_SKIP() << "the host's file system has no FIFOs: the folder alone was tried";
     // The watchdog ends a tool that waits for a writer to the FIFO (status 124).
-    const Outcome fifo = Run("/INFO:fifo.spr", "timeout 60");
+    const Outcome fifo = Run("/INFO:fifo.spr");
     EXPECT_EQ(fifo.exitCode, 1);
     EXPECT_EQ(fifo.err, "tarn-crop: fifo.spr is not a regular file\n");
 }

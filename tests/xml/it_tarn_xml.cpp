@@ -1,15 +1,12 @@
 // The tarn-xml tool run as a program: exit codes and output of check, report and dump.
 #include <gtest/gtest.h>
 
+#include "support/Host.h"
 #include "support/TempPath.h"
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace
 {
@@ -24,20 +21,10 @@ struct Outcome
 // waits for input that never comes ends with the timeout's status instead of hanging the test.
 Outcome RunTool(const std::string& arguments, const std::string& folder = TARN_TEST_DATA "/xml")
 {
-    const std::string tool = std::string(TARN_RUN_DIR) + "/tarn-xml";
+    const std::filesystem::path tool = TestHost::ProgramPath(TARN_RUN_DIR, "tarn-xml");
     EXPECT_TRUE(std::filesystem::exists(tool)) << "build the tarn-xml target first";
-    const std::string command =
-        "cd '" + folder + "' && timeout 60 '" + tool + "' " + arguments + " 2>/dev/null";
-    Outcome outcome{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return outcome;
-    std::array<char, 4096> buffer;
-    for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-        outcome.output.append(buffer.data(), got);
-    const int status = pclose(pipe);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    const TestHost::ProgramResult result = TestHost::RunProgram({tool, arguments, folder});
+    return {result.exitCode, result.out};
 }
 
 TEST(TarnXmlTool, CheckReportsEachFile)
@@ -127,13 +114,19 @@ TEST_F(TarnXmlFiles, DumpCapsTheIndentation)
 TEST_F(TarnXmlFiles, OnlyRegularFilesAreRead)
 {
     std::filesystem::create_directory(folder_ / "dir.xml");
-    ASSERT_EQ(mkfifo((folder_ / "fifo.xml").c_str(), 0600), 0);
+    EXPECT_EQ(Run("dump dir.xml").exitCode, 1);
+    if (!TestHost::MakeFifo(folder_ / "fifo.xml"))
+    {
+        const Outcome folder = Run("check dir.xml");
+        EXPECT_EQ(folder.exitCode, 1);
+        EXPECT_EQ(folder.output, "dir.xml: error: is a folder, not a file\n");
+        GTEST_SKIP() << "the host's file system has no FIFOs: the folder alone was tried";
+    }
     const Outcome check = Run("check dir.xml fifo.xml");
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.output, "dir.xml: error: is a folder, not a file\n"
                             "fifo.xml: error: not a regular file (a FIFO)\n");
     EXPECT_EQ(Run("report fifo.xml").exitCode, 1);
-    EXPECT_EQ(Run("dump dir.xml").exitCode, 1);
 }
 
 // What a load changed, and what a reader would silently take, is reported with its place; the

@@ -1,5 +1,6 @@
 // The binding reader and the writer.
 #include "XmlTestSupport.h"
+#include "support/Host.h"
 #include "support/LogCapture.h"
 #include "support/TempPath.h"
 #include "xml/XMLReader.h"
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace
@@ -399,32 +399,6 @@ protected:
     std::filesystem::path path_ = TarnTest::TempPath("tarn_xml_writer.xml");
 };
 
-// A full disk for this process: files cannot grow beyond a few bytes while it lives, and the
-// write fails (EFBIG) instead of raising the signal.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limited = old_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = SIG_DFL;
-};
-
 TEST_F(XMLWriterFile, WritesDeclarationAndDocumentOnDestruction)
 {
     {
@@ -511,13 +485,15 @@ TEST_F(XMLWriterFile, CloseReplacesTheFileOnlyOnceTheDocumentIsComplete)
 // Writing fails part way (as on a full disk), through Close or through the destructor alone.
 TEST_F(XMLWriterFile, AFailedWriteKeepsTheOldFileAndSaysWhy)
 {
+    if (!TestHost::FileSizeLimit::Supported())
+        GTEST_SKIP() << "the host cannot limit the size of the process's files";
     for (const bool explicitClose : {true, false})
     {
         SCOPED_TRACE(explicitClose ? "Close" : "destructor");
         WriteOld();
         TarnTest::LogCapture log;
         {
-            const FileSizeLimit full(100); // outlives the writer
+            const TestHost::FileSizeLimit full(100); // outlives the writer
             Tarn::XMLWriter writer;
             ASSERT_TRUE(writer.Open(path_.string(), "Root"));
             Fill(writer);

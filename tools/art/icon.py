@@ -5,6 +5,8 @@ shrunk to the other sizes the icon themes ask for. Magenta marks the corners: it
 transparent, since an icon has no colour key.
 """
 
+import struct
+
 from canvas import MAGENTA, Canvas, shade
 import character
 
@@ -47,3 +49,20 @@ def icons():
     """(size, picture) for every size, the largest drawn, the others shrunk from it."""
     big = master()
     return [(size, big if size == MASTER else big.downscaled(size, size)) for size in SIZES]
+
+
+def windows_icon(png_files):
+    """The bytes of a Windows .ico that holds the PNG files as they are (sizes up to 256)."""
+    images = []
+    for path in png_files:
+        with open(path, "rb") as f:
+            data = f.read()
+        width, height = struct.unpack(">II", data[16:24])  # the PNG's IHDR
+        images.append((width, height, data))
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    entries = b""
+    for width, height, data in images:
+        entries += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    return header + entries + b"".join(data for _, _, data in images)

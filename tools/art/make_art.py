@@ -52,6 +52,9 @@ def draw_pictures(content):
     os.makedirs(os.path.join(content, "desktop"), exist_ok=True)
     for size, picture in icon.icons():
         picture.save(os.path.join(content, "desktop", "olvane-%d.png" % size), transparent=MAGENTA)
+    pngs = [os.path.join(content, "desktop", "olvane-%d.png" % size) for size in icon.SIZES]
+    with open(os.path.join(content, "desktop", "olvane.ico"), "wb") as f:
+        f.write(icon.windows_icon(pngs))
 
 
 def cut_sprites(content, tarn_crop):
