@@ -7,29 +7,41 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <map>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 namespace Platform
 {
 
-FileWatch::FileWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
-
-FileWatch::~FileWatch()
+struct FileWatch::Watches
 {
-    if (fd_ >= 0)
+    Watches() : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~Watches()
     {
-        close(fd_);
+        if (fd >= 0)
+        {
+            close(fd);
+        }
     }
-}
+    Watches(const Watches&) = delete;
+    Watches& operator=(const Watches&) = delete;
+
+    int fd = -1;
+    std::map<int, std::string> folders; // watch descriptor -> folder
+};
+
+FileWatch::FileWatch() : watches_(std::make_unique<Watches>()) {}
+
+FileWatch::~FileWatch() = default;
 
 bool FileWatch::Watch(const std::string& folder)
 {
-    if (fd_ < 0)
+    if (watches_->fd < 0)
     {
         return false;
     }
-    const int wd = inotify_add_watch(fd_, ToOsPath(folder).c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
+    const int wd = inotify_add_watch(watches_->fd, ToOsPath(folder).c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
     if (wd < 0)
     {
         return false;
@@ -39,21 +51,21 @@ bool FileWatch::Watch(const std::string& folder)
     {
         named += '\\';
     }
-    folders_[wd] = named;
+    watches_->folders[wd] = named;
     return true;
 }
 
 std::vector<std::string> FileWatch::TakeChanges()
 {
     std::vector<std::string> changes;
-    if (fd_ < 0)
+    if (watches_->fd < 0)
     {
         return changes;
     }
     alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
     for (;;)
     {
-        const ssize_t got = read(fd_, buffer, sizeof buffer);
+        const ssize_t got = read(watches_->fd, buffer, sizeof buffer);
         if (got <= 0)
         {
             break; // EAGAIN: nothing more delivered yet
@@ -62,8 +74,8 @@ std::vector<std::string> FileWatch::TakeChanges()
         {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += ssize_t(sizeof(inotify_event) + event->len);
-            const auto folder = folders_.find(event->wd);
-            if (folder == folders_.end() || event->len == 0 || (event->mask & IN_ISDIR))
+            const auto folder = watches_->folders.find(event->wd);
+            if (folder == watches_->folders.end() || event->len == 0 || (event->mask & IN_ISDIR))
             {
                 continue;
             }

@@ -3,7 +3,7 @@
 // renames it over the original.
 #pragma once
 
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,8 +26,8 @@ public:
     std::vector<std::string> TakeChanges();
 
 private:
-    int fd_ = -1;
-    std::map<int, std::string> folders_; // watch descriptor -> folder
+    struct Watches; // the host's
+    std::unique_ptr<Watches> watches_;
 };
 
 } // namespace Platform

@@ -1,9 +1,12 @@
 // Paths at the OS boundary (ANSI with backslashes <-> UTF-8 with slashes), the executable's and the
-// data folder, and the current directory, over the few calls each host gives (HostPaths.h).
+// data folder, the current directory, over the few calls each host gives (HostPaths.h), and the
+// textual resolution of dots.
+#include "platform/system/Files.h"
 #include "platform/system/HostPaths.h"
 #include "platform/system/System.h"
 
 #include <cerrno>
+#include <vector>
 
 namespace Platform
 {
@@ -120,6 +123,62 @@ std::string GetCurrentDir()
 bool SetCurrentDir(const std::string& path)
 {
     return Detail::EnterOsFolder(ToOsPath(path));
+}
+
+std::string CanonicalizePath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    const bool absolute = !path.empty() && path.front() == '\\';
+    const bool trailing = !path.empty() && path.back() == '\\';
+    auto flush = [&]()
+    {
+        if (part == "..")
+        {
+            // A relative path keeps the ".." it cannot resolve: the OS resolves it from its start.
+            if (!parts.empty() && parts.back() != "..")
+            {
+                parts.pop_back();
+            }
+            else if (!absolute)
+            {
+                parts.push_back(part);
+            }
+        }
+        else if (!part.empty() && part != ".")
+        {
+            parts.push_back(part);
+        }
+        part.clear();
+    };
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (IsLeadByte(c) && i + 1 < path.size())
+        {
+            part += path[i];
+            part += path[++i];
+        }
+        else if (c == '\\')
+        {
+            flush();
+        }
+        else
+        {
+            part += path[i];
+        }
+    }
+    flush();
+    std::string result = absolute ? "\\" : "";
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        result += (i ? "\\" : "") + parts[i];
+    }
+    if (trailing && !parts.empty())
+    {
+        result += '\\';
+    }
+    return result;
 }
 
 } // namespace Platform
