@@ -12,6 +12,7 @@
 #include "log/Logger.h"
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
+#include "platform/window/StartFailure.h"
 #include "view/PlayerSettings.h"
 #include "xml/SettingsStore.h"
 
@@ -73,7 +74,7 @@ std::filesystem::path AbsoluteRecordFile(const std::string& file)
 
 int Refuse(const std::string& reason)
 {
-    std::cerr << "olvane: " << reason << '\n';
+    Platform::ReportStartFailure("olvane", reason);
     return kStartFailed;
 }
 

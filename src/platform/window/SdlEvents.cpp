@@ -25,12 +25,6 @@ TextInputHook g_textInputHook;
 std::string g_videoStartFailure;
 bool g_lossReported = false;
 
-bool EnvironmentSet(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
 bool HeadlessWanted()
 {
     const char* asked = std::getenv("TARN_HEADLESS");
@@ -38,15 +32,7 @@ bool HeadlessWanted()
     {
         return true;
     }
-    return g_headlessAsked || (!EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY"));
-}
-
-// SDL's drivers for the configured display: SDL would otherwise fall back to one without a screen.
-const char* DisplayDrivers()
-{
-    const bool x11 = EnvironmentSet("DISPLAY");
-    const bool wayland = EnvironmentSet("WAYLAND_DISPLAY");
-    return x11 && wayland ? "x11,wayland" : wayland ? "wayland" : "x11";
+    return g_headlessAsked || !Detail::DisplayConfigured();
 }
 
 WindowHandle TargetWindow(uint32_t sdlWindowId)
@@ -319,18 +305,6 @@ bool IsVideoActive()
     return g_videoUsers > 0;
 }
 
-std::string ConfiguredDisplay()
-{
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-    {
-        if (EnvironmentSet(name))
-        {
-            return std::getenv(name);
-        }
-    }
-    return {};
-}
-
 std::string VideoStartFailure()
 {
     return g_videoStartFailure;
@@ -380,7 +354,7 @@ bool AcquireVideo()
     }
     const bool headless = HeadlessWanted();
     // A driver named in SDL_VIDEODRIVER still wins over these.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, headless ? "dummy" : DisplayDrivers());
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, headless ? "dummy" : Detail::DisplayDrivers());
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1"); // whole compositions, however long
     g_videoStartFailure.clear();

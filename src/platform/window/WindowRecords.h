@@ -54,6 +54,11 @@ bool TakeFullScreenKey(WindowHandle window, SDL_Keycode key, uint16_t modifiers,
 // A point of the native window's client area in the coordinates of its content.
 Point NativeToContent(WindowHandle window, int x, int y);
 
+// Whether the host names a display to open (posix: DISPLAY or WAYLAND_DISPLAY; a Windows desktop
+// always has one), and SDL's drivers for it: SDL would otherwise fall back to one without a screen.
+bool DisplayConfigured();
+const char* DisplayDrivers();
+
 // SDL video is started by the first top-level window and stopped with the last one.
 bool AcquireVideo();
 void ReleaseVideo();
