@@ -2,6 +2,8 @@
 // error anyone reads, so the reason also goes into a message box.
 #include "platform/window/StartFailure.h"
 
+#include "platform/win32/WideText.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <windows.h>
@@ -10,14 +12,6 @@ namespace Platform
 {
 namespace
 {
-
-std::wstring Wide(const std::string& utf8)
-{
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(size_t(length > 0 ? length : 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
-    return wide;
-}
 
 // Standard error that a console, a pipe or a file takes: someone reads it there.
 bool StandardErrorIsRead()
@@ -42,8 +36,8 @@ void ReportStartFailure(const std::string& program, const std::string& reason)
     {
         return;
     }
-    const std::wstring text = Wide(program + " could not start:\n\n" + reason);
-    MessageBoxW(nullptr, text.c_str(), Wide(program).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    const std::wstring text = Detail::WideFromUtf8(program + " could not start:\n\n" + reason);
+    MessageBoxW(nullptr, text.c_str(), Detail::WideFromUtf8(program).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 } // namespace Platform
