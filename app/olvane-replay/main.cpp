@@ -7,6 +7,7 @@
 #include "game/Entry.h"
 #include "game/Random.h"
 #include "log/Logger.h"
+#include "platform/system/ProgramStart.h"
 #include "platform/system/System.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
@@ -82,13 +83,13 @@ std::optional<uint32_t> Seed(const std::string& text)
     return value;
 }
 
-std::optional<Options> ReadOptions(int argc, char** argv, std::string& reason)
+std::optional<Options> ReadOptions(const std::vector<std::string>& arguments, std::string& reason)
 {
     Options options;
-    for (int i = 1; i < argc; ++i)
+    for (size_t i = 0; i < arguments.size(); ++i)
     {
-        const std::string argument = argv[i];
-        const bool hasValue = i + 1 < argc;
+        const std::string& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
         if (argument == "--help" || argument == "-h")
         {
             options.help = true;
@@ -101,10 +102,10 @@ std::optional<Options> ReadOptions(int argc, char** argv, std::string& reason)
         }
         if (argument == "--seed" && hasValue)
         {
-            const auto seed = Seed(argv[++i]);
+            const auto seed = Seed(arguments[++i]);
             if (!seed)
             {
-                reason = std::string("--seed needs a number from 0 to 4294967295, not '") + argv[i] + "'";
+                reason = "--seed needs a number from 0 to 4294967295, not '" + arguments[i] + "'";
                 return std::nullopt;
             }
             options.seed = *seed;
@@ -112,7 +113,7 @@ std::optional<Options> ReadOptions(int argc, char** argv, std::string& reason)
         else if (argument == "--timing")
             options.timing = true;
         else if (argument == "--out" && hasValue)
-            options.out = argv[++i];
+            options.out = arguments[++i];
         else if (argument.rfind("--", 0) == 0 || !options.script.empty())
         {
             reason = "unexpected argument '" + argument + "'\n" + USAGE;
@@ -204,7 +205,8 @@ int main(int argc, char** argv)
     // It plays olvane, and logs where olvane does.
     Tarn::TarnLogger::SetGameName("olvane");
     std::string reason;
-    const auto options = ReadOptions(argc, argv, reason);
+    Platform::UseUtf8Console();
+    const auto options = ReadOptions(Platform::ProgramArguments(argc, argv), reason);
     if (!options)
         return Refuse(reason, 2);
     if (options->help)

@@ -10,6 +10,7 @@
 #include "game/Entry.h"
 #include "game/Random.h"
 #include "log/Logger.h"
+#include "platform/system/ProgramStart.h"
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
 #include "platform/window/StartFailure.h"
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
     Tarn::TarnLogger::SetGameName("olvane");
     std::string reason;
     const std::optional<OlvaneOptions> options =
-        ReadOlvaneOptions(std::vector<std::string>(argv + 1, argv + argc), reason);
+        ReadOlvaneOptions(Platform::ProgramArguments(argc, argv), reason);
     if (!options)
     {
         std::cerr << "olvane: " << reason << '\n';

@@ -4,6 +4,7 @@
 #include "game/ContentCheck.h"
 #include "game/Entry.h"
 #include "log/Logger.h"
+#include "platform/system/ProgramStart.h"
 
 #include <iostream>
 #include <string>
@@ -38,7 +39,8 @@ cannot be entered).
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    Platform::UseUtf8Console();
+    const std::vector<std::string> args = Platform::ProgramArguments(argc, argv);
     std::string folder;
     for (const std::string& arg : args)
     {

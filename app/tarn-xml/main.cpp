@@ -2,6 +2,7 @@
 #include "XmlTool.h"
 
 #include "log/Logger.h"
+#include "platform/system/ProgramStart.h"
 
 #include <iostream>
 
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
     // Olvane's tools log where the game does.
     Tarn::TarnLogger::SetGameName("olvane");
     Tarn::TarnLogger::UseUserStateFolderOnly();
-    return TarnXml::Run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    Platform::UseUtf8Console();
+    return TarnXml::Run(Platform::ProgramArguments(argc, argv), std::cout, std::cerr);
 }
