@@ -4,7 +4,8 @@
 # Groups named as arguments add what only some commands need: `fuzz` (clang and its libFuzzer
 # runtime, for `make fuzz`), `docs` (doxygen, for `make docs`), `checks` (clang-format,
 # clang-tidy and clang with its sanitizer runtime, for `make format-check`, `make tidy` and the
-# clang build in CI).
+# clang build in CI), `windows` (mingw-w64, wine, nsis, then the Windows libraries built from
+# Debian's source packages by scripts/build-windows-deps.sh, for `make windows` and its tests).
 set -euo pipefail
 
 PACKAGES=(
@@ -14,11 +15,17 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils
   libpugixml-dev libtinyxml2-dev libspdlog-dev
 )
+windows=0
 for group in "$@"; do
   case $group in
   fuzz) PACKAGES+=(clang libclang-rt-dev) ;;
   checks) PACKAGES+=(clang libclang-rt-dev clang-format clang-tidy) ;;
   docs) PACKAGES+=(doxygen) ;;
+  # dpkg-dev for `apt-get source`; xdotool drives the game's window under Xvfb.
+  windows)
+    PACKAGES+=(mingw-w64 wine64 xvfb xauth xdotool nsis libz-mingw-w64-dev dpkg-dev xz-utils)
+    windows=1
+    ;;
   *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
@@ -31,6 +38,7 @@ done
 
 if [[ ${#missing[@]} -eq 0 ]]; then
   echo "install-deps: all ${#PACKAGES[@]} packages present"
+  [[ $windows -eq 0 ]] || exec "$(dirname "${BASH_SOURCE[0]}")/build-windows-deps.sh"
   exit 0
 fi
 
@@ -58,3 +66,4 @@ if ! "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
   exit 1
 fi
 echo "install-deps: done"
+[[ $windows -eq 0 ]] || exec "$(dirname "${BASH_SOURCE[0]}")/build-windows-deps.sh"
