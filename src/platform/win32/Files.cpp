@@ -10,6 +10,7 @@
 #undef CopyFile
 #undef DeleteFile
 #undef MoveFile
+#undef ReplaceFile
 
 #include <fcntl.h>
 #include <io.h>
