@@ -1,6 +1,8 @@
 // Where the game's files are: beside its executable, else in the install's share folder.
 #include "game/GameFolder.h"
 
+#include "platform/system/Files.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -23,7 +25,7 @@ bool HoldsTables(const std::filesystem::path& folder)
 
 GameFolder FindGameFolder(const std::string& executableFolder)
 {
-    const std::filesystem::path own(executableFolder);
+    const std::filesystem::path own = Platform::OsFileSystemPath(executableFolder);
     if (HoldsTables(own))
     {
         return {executableFolder, false};
@@ -31,7 +33,7 @@ GameFolder FindGameFolder(const std::string& executableFolder)
     const std::filesystem::path shared = (own / ".." / "share" / kInstalledFolder).lexically_normal();
     if (HoldsTables(shared))
     {
-        return {shared.string(), true};
+        return {Platform::OsPathOf(shared), true};
     }
     return {executableFolder, false};
 }

@@ -3,6 +3,7 @@
 #include "xml/SettingsStore.h"
 
 #include "core/Log.h"
+#include "platform/system/Files.h"
 #include "platform/system/System.h"
 #include "xml/XMLDocument.h"
 #include "xml/XMLWriter.h"
@@ -38,7 +39,7 @@ bool SettingsStore::Load()
 {
     values_.clear();
     changed_ = false;
-    const std::filesystem::path file = Platform::ToOsPath(path_);
+    const std::filesystem::path file = Platform::FileSystemPath(path_);
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
     if (error && !std::filesystem::exists(file, error))
@@ -107,11 +108,11 @@ bool SettingsStore::Save()
         return true;
     }
     std::error_code error;
-    const std::filesystem::path folder = std::filesystem::path(Platform::ToOsPath(path_)).parent_path();
+    const std::filesystem::path folder = Platform::FileSystemPath(path_).parent_path();
     if (!folder.empty() && !std::filesystem::create_directories(folder, error) && error)
     {
-        LogError("%s cannot make the folder [%s]: %s", "Tarn::SettingsStore::Save", folder.string().c_str(),
-                 error.message().c_str());
+        LogError("%s cannot make the folder [%s]: %s", "Tarn::SettingsStore::Save",
+                 Platform::OsPathOf(folder).c_str(), error.message().c_str());
         return false;
     }
     XMLWriter writer;

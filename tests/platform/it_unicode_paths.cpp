@@ -73,6 +73,9 @@ TEST_F(UnicodePaths, AKoreanFolderIsReachedThroughItsAnsiPath)
     ASSERT_TRUE(Platform::GetFileStatus(folder + "\\" + settings, status));
     EXPECT_EQ(status.size, 4);
     EXPECT_TRUE(Platform::GetFileStatus(folder, status) && status.isDirectory);
+    // The standard library's paths reach the same files, through the layer's path forms.
+    EXPECT_EQ(Read(Platform::FileSystemPath(folder + "\\" + settings)), "a\nb\n");
+    EXPECT_EQ(Platform::OsPathOf(Platform::OsFileSystemPath(OsPath(onDisk))), OsPath(onDisk));
     EXPECT_TRUE(Platform::DeleteTree(folder));
     EXPECT_FALSE(fs::exists(onDisk.parent_path()));
 }

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Platform
@@ -63,5 +65,13 @@ bool FlushToDisk(std::FILE* file);
 // "." and ".." resolved textually ("..", above the root, stays at the root; a relative path keeps
 // the ".." above its start); a trailing backslash is kept.
 std::string CanonicalizePath(const std::string& path);
+
+// Paths for std::filesystem and the standard streams. The standard library takes a narrow string
+// in the host's own code page, which is not UTF-8 on Windows: a path built from a string outside
+// ASCII goes through these, from an OS path (UTF-8, slashes) or an ANSI path.
+std::filesystem::path OsFileSystemPath(std::string_view osPath);
+std::filesystem::path FileSystemPath(std::string_view ansiPath);
+// The OS path (UTF-8, slashes) of a std::filesystem path.
+std::string OsPathOf(const std::filesystem::path& path);
 
 } // namespace Platform

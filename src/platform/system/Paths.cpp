@@ -181,4 +181,20 @@ std::string CanonicalizePath(const std::string& path)
     return result;
 }
 
+std::filesystem::path OsFileSystemPath(std::string_view osPath)
+{
+    return std::filesystem::path(std::u8string(osPath.begin(), osPath.end()));
+}
+
+std::filesystem::path FileSystemPath(std::string_view ansiPath)
+{
+    return OsFileSystemPath(ToOsPath(ansiPath));
+}
+
+std::string OsPathOf(const std::filesystem::path& path)
+{
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
 } // namespace Platform

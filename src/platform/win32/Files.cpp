@@ -32,12 +32,6 @@ std::wstring Wide(const std::string& ansiPath)
     return Detail::WidePath(ToOsPath(ansiPath));
 }
 
-fs::path FileSystemPath(const std::string& ansiPath)
-{
-    const std::string os = ToOsPath(ansiPath);
-    return fs::path(std::u8string(os.begin(), os.end()));
-}
-
 bool HasWildcard(const std::string& text)
 {
     return text.find_first_of("*?") != std::string::npos;
