@@ -10,6 +10,7 @@
 #include "game/Main.h"
 #include "game/NextUpdate.h"
 #include "platform/ime/ImeInput.h"
+#include "platform/system/Files.h"
 #include "platform/system/System.h"
 #include "platform/window/ContentScaling.h"
 #include "platform/window/Gamepad.h"
@@ -252,26 +253,26 @@ void ReplayDriver::ScheduleFault(const Command& command)
 
 void ReplayDriver::Screenshot(const Command& command)
 {
-    const std::filesystem::path file = outDir_ / command.text;
+    const std::filesystem::path file = outDir_ / Platform::OsFileSystemPath(command.text);
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    if (!game_->GetRenderer().SaveScreenshot(Platform::FromOsPath(file.string())))
-        Fail(command, "cannot write the screenshot " + file.string() +
+    if (!game_->GetRenderer().SaveScreenshot(Platform::FromOsPath(Platform::OsPathOf(file))))
+        Fail(command, "cannot write the screenshot " + Platform::OsPathOf(file) +
                           (frames_ == 0 ? " (no frame has been drawn yet: wait first)" : ""));
 }
 
 // Written beside the file and renamed over it, as editors save.
 void ReplayDriver::Replace(const Command& command)
 {
-    const std::filesystem::path file = command.text;
-    const std::filesystem::path saving = file.string() + ".saving";
+    const std::filesystem::path file = Platform::OsFileSystemPath(command.text);
+    const std::filesystem::path saving = Platform::OsFileSystemPath(command.text + ".saving");
     std::error_code error;
-    std::filesystem::copy_file(command.with, saving, std::filesystem::copy_options::overwrite_existing,
-                               error);
+    std::filesystem::copy_file(Platform::OsFileSystemPath(command.with), saving,
+                               std::filesystem::copy_options::overwrite_existing, error);
     if (!error)
         std::filesystem::rename(saving, file, error);
     if (error)
-        Fail(command, "cannot replace " + file.string() + " with " + command.with + ": " + error.message());
+        Fail(command, "cannot replace " + command.text + " with " + command.with + ": " + error.message());
 }
 
 void ReplayDriver::Fail(const Command& command, const std::string& reason)

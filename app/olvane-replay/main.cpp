@@ -7,6 +7,7 @@
 #include "game/Entry.h"
 #include "game/Random.h"
 #include "log/Logger.h"
+#include "platform/system/Files.h"
 #include "platform/system/ProgramStart.h"
 #include "platform/system/System.h"
 #include "platform/window/Messages.h"
@@ -113,14 +114,14 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& arguments, st
         else if (argument == "--timing")
             options.timing = true;
         else if (argument == "--out" && hasValue)
-            options.out = arguments[++i];
+            options.out = Platform::OsFileSystemPath(arguments[++i]);
         else if (argument.rfind("--", 0) == 0 || !options.script.empty())
         {
             reason = "unexpected argument '" + argument + "'\n" + USAGE;
             return std::nullopt;
         }
         else
-            options.script = argument;
+            options.script = Platform::OsFileSystemPath(argument);
     }
     if (options.script.empty())
     {
@@ -221,18 +222,20 @@ int main(int argc, char** argv)
     }
     const auto text = Replay::ReplayScript::ReadFile(options->script, reason);
     if (!text)
-        return Refuse("cannot read the script " + options->script.string() + ": " + reason, 2);
+        return Refuse("cannot read the script " + Platform::OsPathOf(options->script) + ": " + reason, 2);
     Replay::ParseError error;
     const auto script = Replay::ReplayScript::Parse(*text, error);
     if (!script)
-        return Refuse(options->script.string() + ":" + std::to_string(error.line) + ": " + error.reason, 2);
+        return Refuse(
+            Platform::OsPathOf(options->script) + ":" + std::to_string(error.line) + ": " + error.reason, 2);
 
     // The game works in its own folder (content, logs): fix the output folder first, then move
     // there before the logger starts, so that its log folder is the game's.
     std::error_code unplaced;
     const std::filesystem::path out = std::filesystem::absolute(options->out, unplaced);
     if (unplaced)
-        return Refuse("cannot place the output folder " + options->out.string() + ": " + unplaced.message(),
+        return Refuse("cannot place the output folder " + Platform::OsPathOf(options->out) + ": " +
+                          unplaced.message(),
                       1);
     if (const std::string problem = EnterGameFolder(); !problem.empty())
         return Refuse(problem, 1);

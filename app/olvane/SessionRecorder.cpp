@@ -7,6 +7,7 @@
 #include "core/MouseState.h"
 #include "game/Main.h"
 #include "game/NextUpdate.h"
+#include "platform/system/Files.h"
 #include "platform/system/System.h"
 
 #include <cerrno>
@@ -162,7 +163,7 @@ std::string SessionRecorder::Script() const
 bool SessionRecorder::Write(const std::string& path, std::string* reason) const
 {
     const std::string script = Script();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = Platform::OpenOsFile(path, "wb");
     int error = file ? 0 : errno;
     bool written =
         file && std::fwrite(script.data(), 1, script.size(), file) == script.size() && std::fflush(file) == 0;

@@ -10,6 +10,7 @@
 #include "game/Entry.h"
 #include "game/Random.h"
 #include "log/Logger.h"
+#include "platform/system/Files.h"
 #include "platform/system/ProgramStart.h"
 #include "platform/window/Messages.h"
 #include "platform/window/SimulatedInput.h"
@@ -69,7 +70,7 @@ void CloseAfterFramesWhenAsked()
 std::filesystem::path AbsoluteRecordFile(const std::string& file)
 {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    const std::filesystem::path absolute = std::filesystem::absolute(Platform::OsFileSystemPath(file), error);
     return error ? std::filesystem::path() : absolute;
 }
 
@@ -180,9 +181,10 @@ int main(int argc, char** argv)
     }
     if (status != 0)
         return Refuse(startErrors.Reason());
-    if (recordFile && !recorder.Write(recordFile->string(), &reason))
+    if (recordFile && !recorder.Write(Platform::OsPathOf(*recordFile), &reason))
     {
-        std::cerr << "olvane: cannot write the recording " << recordFile->string() << ": " << reason << '\n';
+        std::cerr << "olvane: cannot write the recording " << Platform::OsPathOf(*recordFile) << ": "
+                  << reason << '\n';
         return 1;
     }
     return status;

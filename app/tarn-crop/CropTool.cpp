@@ -5,6 +5,7 @@
 #include "core/StringUtil.h"
 #include "core/TarnVersion.h"
 #include "log/Logger.h"
+#include "platform/system/Files.h"
 #include "platform/system/System.h"
 #include "view/Crop.h"
 
@@ -158,7 +159,8 @@ std::string CheckGridSwitches(const Tarn::CommandLineInfo& line)
 std::string NotAFile(const std::string& path)
 {
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(Platform::ToOsPath(path), error);
+    const std::filesystem::file_status status =
+        std::filesystem::status(Platform::FileSystemPath(path), error);
     if (error || status.type() == std::filesystem::file_type::regular)
     {
         return {};

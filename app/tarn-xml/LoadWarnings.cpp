@@ -1,6 +1,7 @@
 // Warnings about a well-formed document: load changes and repeated attributes.
 #include "LoadWarnings.h"
 
+#include "platform/system/Files.h"
 #include "platform/system/System.h"
 #include "xml/AttributeTokens.h"
 #include "xml/DocumentFlags.h"
@@ -124,7 +125,7 @@ std::vector<std::string> LoadWarnings(const Tarn::XMLDocument& doc, const std::s
     const LoadRecords records = ReadRecords(doc);
     if (!records.lost && records.nulls.empty())
         return {};
-    std::ifstream in(osPath, std::ios::binary);
+    std::ifstream in(Platform::OsFileSystemPath(osPath), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     const std::optional<std::u16string> wide = Decode(bytes, doc.GetFlags(), records.encoding);
     std::vector<std::string> warnings;

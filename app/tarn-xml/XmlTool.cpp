@@ -3,6 +3,7 @@
 
 #include "LoadWarnings.h"
 #include "core/TarnVersion.h"
+#include "platform/system/Files.h"
 #include "platform/system/System.h"
 #include "xml/LineColumn.h"
 #include "xml/XMLDocument.h"
@@ -124,7 +125,8 @@ std::string OffsetLineColumn(const std::string& text, const std::string& offsetT
 std::string NotAFile(const std::string& path)
 {
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    const std::filesystem::file_status status =
+        std::filesystem::status(Platform::OsFileSystemPath(path), error);
     switch (error ? std::filesystem::file_type::not_found : status.type())
     {
     case std::filesystem::file_type::regular:

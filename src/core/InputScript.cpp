@@ -3,6 +3,7 @@
 
 #include "core/Log.h"
 #include "core/WindowUtil.h"
+#include "platform/system/Files.h"
 #include "platform/window/SimulatedInput.h"
 
 #include <charconv>
@@ -112,7 +113,7 @@ bool ParseInputScript(std::string_view text, std::vector<InputStep>& steps, std:
 
 bool InputScript::Read(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(Platform::OsFileSystemPath(path), std::ios::binary);
     std::string text(MAX_SCRIPT_BYTES + 1, '\0');
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(file.gcount()));

@@ -20,6 +20,7 @@
 #include "log/Logger.h"
 #include "platform/font/FontFace.h"
 #include "platform/render/ImageFile.h"
+#include "platform/system/Files.h"
 #include "platform/system/System.h"
 #include "view/Crop.h"
 #include "xml/AttributeTokens.h"
@@ -303,7 +304,7 @@ bool Checker::Open(Tarn::XMLReader& reader, const std::string& path)
 // A declaration that names another encoding than the bytes are in, and characters the load lost.
 void Checker::CheckEncoding(const Tarn::XMLDocument& doc, const std::string& path)
 {
-    std::ifstream in(Platform::ToOsPath(path), std::ios::binary);
+    std::ifstream in(Platform::FileSystemPath(path), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     const std::string declared = Tarn::FindDeclaredEncoding(bytes);
     const bool marked =
@@ -747,7 +748,8 @@ int RunContentCheck(const std::string& folder, std::ostream& out, std::ostream& 
         out << FormatProblem(problem, prefix) << "\n";
     }
     std::error_code error;
-    const std::string shown = folder.empty() ? std::filesystem::current_path(error).string() : folder;
+    const std::string shown =
+        folder.empty() ? Platform::OsPathOf(std::filesystem::current_path(error)) : folder;
     out << Summary(report, shown.empty() ? std::string(".") : shown) << "\n";
     return report.problems.empty() ? CHECK_CLEAN : CHECK_PROBLEMS;
 }

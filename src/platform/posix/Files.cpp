@@ -42,7 +42,7 @@ bool ExistsOs(const std::string& osPath)
 
 } // namespace
 
-std::FILE* OpenFile(const std::string& path, const char* mode)
+std::FILE* OpenOsFile(const std::string& osPath, const char* mode)
 {
     // The host has no text mode: drop 't', keep the rest.
     std::string hostMode;
@@ -53,7 +53,7 @@ std::FILE* OpenFile(const std::string& path, const char* mode)
             hostMode += *m;
         }
     }
-    return std::fopen(ToOsPath(path).c_str(), hostMode.c_str());
+    return std::fopen(osPath.c_str(), hostMode.c_str());
 }
 
 int MakeDirectory(const std::string& path)

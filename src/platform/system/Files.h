@@ -31,8 +31,11 @@ struct DirEntry
     bool isDirectory = false;
 };
 
-// Opens a file with a C runtime mode ("at", "rb", "wb", ...); null on failure (errno set).
+// Opens a file with a C runtime mode ("at", "rb", "wb", ...); null on failure (errno set). Every
+// file is binary, whatever the mode says, so that it holds the same bytes on every host.
 std::FILE* OpenFile(const std::string& path, const char* mode);
+// The same for a path in the OS form (UTF-8, slashes), such as one named on the command line.
+std::FILE* OpenOsFile(const std::string& osPath, const char* mode);
 
 // Creates one folder. 0 on success, ERROR_ALREADY_EXISTS_CODE when something of that name exists,
 // otherwise the errno value.

@@ -1,6 +1,6 @@
 // Paths at the OS boundary (ANSI with backslashes <-> UTF-8 with slashes), the executable's and the
 // data folder, the current directory, over the few calls each host gives (HostPaths.h), and the
-// textual resolution of dots.
+// textual resolution of dots; a file opened by its ANSI path goes through its OS path.
 #include "platform/system/Files.h"
 #include "platform/system/HostPaths.h"
 #include "platform/system/System.h"
@@ -195,6 +195,11 @@ std::string OsPathOf(const std::filesystem::path& path)
 {
     const std::u8string text = path.generic_u8string();
     return std::string(text.begin(), text.end());
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode)
+{
+    return OpenOsFile(ToOsPath(path), mode);
 }
 
 } // namespace Platform

@@ -130,7 +130,7 @@ bool MoveWithRetries(const std::wstring& from, const std::wstring& to, DWORD fla
 
 } // namespace
 
-std::FILE* OpenFile(const std::string& path, const char* mode)
+std::FILE* OpenOsFile(const std::string& osPath, const char* mode)
 {
     // The POSIX host has no text mode: every file is opened as binary here too, so that a file
     // holds the same bytes on every host.
@@ -143,7 +143,7 @@ std::FILE* OpenFile(const std::string& path, const char* mode)
         }
     }
     hostMode += L'b';
-    return _wfopen(Wide(path).c_str(), hostMode.c_str());
+    return _wfopen(Detail::WidePath(osPath).c_str(), hostMode.c_str());
 }
 
 int MakeDirectory(const std::string& path)
