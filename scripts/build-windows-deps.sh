@@ -17,7 +17,7 @@ PRODUCTS=(
   bin/SDL2_image.dll lib/cmake/SDL2_image/SDL2_imageConfig.cmake
   bin/SDL2_mixer.dll lib/cmake/SDL2_mixer/SDL2_mixerConfig.cmake
   bin/libkissfft-float.dll lib/cmake/kissfft/kissfft-config.cmake
-  lib/libbacktrace.a include/backtrace.h include/backtrace-supported.h
+  lib/libbacktrace.a include/backtrace.h include/backtrace-supported.h include/gstdint.h
   lib/cmake/libbacktrace/libbacktrace-config.cmake
   include/boost/version.hpp
 )
@@ -229,7 +229,9 @@ cmake_steps() { # build-folder source [cmake options]
     -DTARN_WINDOWS_PREFIX="$PREFIX" -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CROSSCOMPILING_EMULATOR= -DBUILD_SHARED_LIBS=ON "$@"
   cmake --build "$build" -j "$JOBS"
-  cmake --install "$build"
+  # Stripped, as Debian ships its own libraries: the symbol tables are a third of each DLL and
+  # the exports, which name their functions, stay.
+  cmake --install "$build" --strip
 }
 
 # Configures, builds and installs one CMake project into the prefix with the toolchain file.
@@ -277,7 +279,9 @@ libbacktrace_steps() { # source
     CC=$HOST-gcc-posix CFLAGS="-O2 -g"
   make -j "$JOBS"
   install -m 644 .libs/libbacktrace.a "$PREFIX/lib/"
-  install -m 644 "$src/backtrace.h" backtrace-supported.h "$PREFIX/include/"
+  # backtrace.h takes uintptr_t from gstdint.h (made by configure) off glibc, unless the includer
+  # defines HAVE_STDINT_H.
+  install -m 644 "$src/backtrace.h" backtrace-supported.h gstdint.h "$PREFIX/include/"
 }
 t=$SECONDS
 src=$(src_dir gcc)
