@@ -34,7 +34,8 @@ namespace
 {
 
 // An install's files are shared by every user and belong to the package, even when root plays: the
-// game's logs and crash reports go to the user's state folder.
+// game's logs and crash reports go to the user's state folder; on a host whose programs always
+// write there, wherever the game runs from.
 void KeepUserFilesApart()
 {
     Tarn::TarnLogger::UseUserStateFolderOnly();
@@ -57,7 +58,7 @@ std::string EnterGameFolder()
     }
     const OV::GameFolder folder = OV::FindGameFolder(executableFolder);
     Platform::UseDataFolder(folder.installed ? folder.path : std::string());
-    if (folder.installed)
+    if (folder.installed || !Platform::WritesLogsBesideItsFiles())
     {
         KeepUserFilesApart();
     }

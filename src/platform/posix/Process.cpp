@@ -89,6 +89,11 @@ std::string UserConfigDir()
     return {};
 }
 
+bool WritesLogsBesideItsFiles()
+{
+    return true;
+}
+
 std::string UserFolderName(const std::string& program)
 {
     return program;

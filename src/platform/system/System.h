@@ -139,6 +139,10 @@ std::string UserConfigDir();
 // The name of a program's own folder inside those two, from the program's name ("olvane"): as it
 // is, or capitalised ("Olvane") where the host's per-user folders are named so.
 std::string UserFolderName(const std::string& program);
+// Whether a program writes its logs and crash reports beside its files when it can (POSIX: a
+// game run from its build or unpacked folder), rather than always in the per-user state folder
+// (Windows: the install folder may be read-only and belongs to every user of the machine).
+bool WritesLogsBesideItsFiles();
 // The last error of the calling thread as an errno value: the layer's calls that fail set errno on
 // every host, Win32 errors translated.
 int LastErrorNumber();

@@ -193,6 +193,11 @@ std::string UserConfigDir()
     return UserFolder(L"APPDATA", FOLDERID_RoamingAppData);
 }
 
+bool WritesLogsBesideItsFiles()
+{
+    return false;
+}
+
 std::string UserFolderName(const std::string& program)
 {
     std::string name = program;
