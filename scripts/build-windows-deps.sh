@@ -19,15 +19,18 @@ PRODUCTS=(
   bin/libkissfft-float.dll lib/cmake/kissfft/kissfft-config.cmake
   lib/libbacktrace.a include/backtrace.h include/backtrace-supported.h include/gstdint.h
   lib/cmake/libbacktrace/libbacktrace-config.cmake
+  lib/libgtest.a lib/libgmock.a lib/cmake/GTest/GTestConfig.cmake
   include/boost/version.hpp
 )
+# GoogleTest for the Windows test programs: Debian ships its source in /usr/src/googletest.
+GTEST_SOURCE=/usr/src/googletest
 
 usage() {
   cat <<EOF
 Usage: scripts/build-windows-deps.sh [-j N] [--force] [PREFIX]
 
-Builds SDL2, SDL2_image, SDL2_mixer, FreeType, libpng and KISS FFT as DLLs and libbacktrace as a
-static library for 64-bit Windows, from Debian's source packages (enabling deb-src for the
+Builds SDL2, SDL2_image, SDL2_mixer, FreeType, libpng and KISS FFT as DLLs, and libbacktrace and
+GoogleTest (from /usr/src/googletest) as static libraries for 64-bit Windows, from Debian's source packages (enabling deb-src for the
 machine's own apt sources if needed), with x86_64-w64-mingw32-gcc-posix.
 
 PREFIX defaults to build-windows-deps/ at the repository root, where the toolchain file
@@ -70,7 +73,8 @@ for tool in cmake ninja make tar xz awk sha256sum apt-get dpkg-source \
   $HOST-gcc-posix $HOST-g++-posix $HOST-windres; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
-for file in $MINGW_ROOT/include/zlib.h $MINGW_ROOT/lib/libz.a /usr/include/boost/version.hpp; do
+for file in $MINGW_ROOT/include/zlib.h $MINGW_ROOT/lib/libz.a /usr/include/boost/version.hpp \
+  $GTEST_SOURCE/CMakeLists.txt; do
   [[ -e $file ]] || missing+=("$file")
 done
 if [[ ${#missing[@]} -gt 0 ]]; then
@@ -144,9 +148,10 @@ if ! versions=$(source_versions) || [[ -z $versions ]]; then
   enable_deb_src
   versions=$(source_versions) || die "apt-get source --print-uris fails even with deb-src enabled"
 fi
-if [[ $(wc -l <<<"$versions") -ne ${#SOURCES[@]} ]]; then
+if [[ $(wc -l <<<"$versions") -ne ${#SOURCES[@]} ]]; then # before googletest joins them
   die "apt offers $(tr '\n' ' ' <<<"$versions")but not all of ${SOURCES[*]}"
 fi
+versions+=$'\n'"googletest $(dpkg-query -W -f='${Version}' googletest 2>/dev/null || echo unknown)"
 # The recipe counts too: other build options give other libraries.
 recipe=$(cat "${BASH_SOURCE[0]}" "$TOOLCHAIN" | sha256sum | cut -c1-16)
 stamp=$(printf '%s\nrecipe %s\n' "$versions" "$recipe")
@@ -215,8 +220,9 @@ t=$SECONDS
 logged "fetching the sources" "$LOGS/sources.log" fetch_sources
 say "sources fetched in $(elapsed "$t")"
 
-src_dir() { # package: its unpacked folder
+src_dir() { # package: its unpacked folder (GoogleTest's is installed with Debian's package)
   local dir
+  [[ $1 != googletest ]] || { echo "$GTEST_SOURCE"; return; }
   dir=$(find "$WORK/src" -mindepth 1 -maxdepth 1 -type d -name "$1-[0-9]*" | head -n 1)
   [[ -n $dir ]] || die "no unpacked source of $1 in $WORK/src"
   echo "$dir"
@@ -299,6 +305,9 @@ endif()
 unset(_libbacktrace_prefix)
 EOF
 say "libbacktrace $(version_of gcc-12) built in $(elapsed "$t")"
+
+# Static, as the Linux build links it; with the posix thread model of the rest.
+build_cmake GoogleTest googletest -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
 
 # See the toolchain file on Boost.
 ln -sfn /usr/include/boost "$PREFIX/include/boost"
