@@ -21,7 +21,8 @@ struct ChildOptions
 struct ChildResult
 {
     bool started = false;
-    bool exited = false; // by exit, with exitCode; otherwise killed by `signal`
+    bool exited = false; // by exit, with exitCode; otherwise killed by `signal` (on Windows: ended by
+                         // an exception, whose code exitCode keeps)
     int exitCode = -1;
     int signal = 0;
     bool timedOut = false;

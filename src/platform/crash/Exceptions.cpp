@@ -51,8 +51,10 @@ const char* SignalName(int signal)
     {
     case SIGSEGV:
         return "SIGSEGV";
+#ifdef SIGBUS // not every host has it
     case SIGBUS:
         return "SIGBUS";
+#endif
     case SIGFPE:
         return "SIGFPE";
     case SIGILL:
