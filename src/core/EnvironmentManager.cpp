@@ -3,6 +3,7 @@
 
 #include "core/CrashHandler.h"
 #include "core/Log.h"
+#include "core/StandardRandom.h"
 #include "platform/system/System.h"
 
 #include <cstdlib>
@@ -27,7 +28,7 @@ EnvironmentManager::EnvironmentManager(const std::string& name, const std::strin
     // another for its files (an installed game).
     inOwnFolder_ = Platform::EnterDataFolder();
     InstallCrashHandling();
-    std::srand(StartSeed());
+    SeedStandardRandom(StartSeed());
     commandLineInfo_ = CommandLineInfo::Parse(commandLine);
 }
 

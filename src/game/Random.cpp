@@ -2,6 +2,7 @@
 #include "game/Random.h"
 
 #include "core/EnvironmentManager.h"
+#include "core/StandardRandom.h"
 
 #include <cstdlib>
 
@@ -63,7 +64,8 @@ int RandomRowKey(size_t rowCount)
     {
         return 0;
     }
-    return static_cast<int>(static_cast<unsigned>(std::rand()) % static_cast<unsigned>(rowCount) + 1);
+    return static_cast<int>(static_cast<unsigned>(Tarn::StandardRandom()) % static_cast<unsigned>(rowCount) +
+                            1);
 }
 
 void UseFixedSeed(uint32_t seed)

@@ -3,6 +3,7 @@
 #include "core/EnvironmentManager.h"
 #include "core/OwnedPtr.h"
 #include "core/Paths.h"
+#include "core/StandardRandom.h"
 #include "platform/system/System.h"
 #include "support/LogCapture.h"
 
@@ -129,12 +130,12 @@ TEST_F(Environment, CommandLineIsParsedIntoTheInfo)
 
 std::vector<int> FirstRands()
 {
-    return {std::rand(), std::rand(), std::rand()};
+    return {Tarn::StandardRandom(), Tarn::StandardRandom(), Tarn::StandardRandom()};
 }
 
 TEST_F(Environment, StandardGeneratorIsSeededWithTheFixedSeedOrTheCalendarTime)
 {
-    std::srand(1234);
+    Tarn::SeedStandardRandom(1234);
     const std::vector<int> fixed = FirstRands();
     Tarn::EnvironmentManager::SetFixedSeed(1234u);
     {
@@ -145,7 +146,7 @@ TEST_F(Environment, StandardGeneratorIsSeededWithTheFixedSeedOrTheCalendarTime)
     Tarn::EnvironmentManager::SetFixedSeed(std::nullopt);
     Platform::ManualClock clock;
     Platform::Clock* previous = Platform::SetClock(&clock);
-    std::srand(static_cast<unsigned>(clock.CalendarSeconds()));
+    Tarn::SeedStandardRandom(static_cast<uint32_t>(clock.CalendarSeconds()));
     const std::vector<int> fromTime = FirstRands();
     {
         TestManager manager("Test", "");

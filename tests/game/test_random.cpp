@@ -1,6 +1,7 @@
 // The game's generator and RandomRange, and characters made from the Class and Tribe tables.
 #include "game/Random.h"
 
+#include "core/StandardRandom.h"
 #include "excel/DataLoader.h"
 #include "game/Character.h"
 
@@ -126,12 +127,27 @@ TEST(RandomRange, AReversedSmallRangeGivesEveryValueFromTheFirstBoundDown)
     EXPECT_EQ(seen, (std::set<int32_t>{11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
 }
 
+// The same rows for a seed on every host: the sequence of the system's first C runtime.
+TEST(StandardRandom, GivesTheFirstHostsSequenceForASeed)
+{
+    const std::pair<uint32_t, std::vector<int>> cases[] = {
+        {1, {41, 18467, 6334, 26500, 19169}},
+        {0, {38, 7719, 21238, 2437, 8855}},
+    };
+    for (const auto& [seed, expected] : cases)
+    {
+        Tarn::SeedStandardRandom(seed);
+        for (const int value : expected)
+            EXPECT_EQ(Tarn::StandardRandom(), value) << "seed " << seed;
+    }
+}
+
 // Recorded replays draw the same cards only while each key takes exactly one standard output.
 TEST(RandomRowKey, GivesEveryKeyOfTheTableAndTakesOneOutputEach)
 {
     for (const size_t rows : {size_t{1}, size_t{2}, size_t{5}})
     {
-        std::srand(11);
+        Tarn::SeedStandardRandom(11);
         std::set<int> seen;
         for (int i = 0; i < 200; ++i)
             seen.insert(OV::RandomRowKey(rows));
@@ -140,22 +156,22 @@ TEST(RandomRowKey, GivesEveryKeyOfTheTableAndTakesOneOutputEach)
             all.insert(static_cast<int>(key));
         EXPECT_EQ(seen, all) << rows << " rows";
 
-        std::srand(11);
-        std::rand();
-        const int second = std::rand();
-        std::srand(11);
+        Tarn::SeedStandardRandom(11);
+        Tarn::StandardRandom();
+        const int second = Tarn::StandardRandom();
+        Tarn::SeedStandardRandom(11);
         OV::RandomRowKey(rows);
-        EXPECT_EQ(std::rand(), second) << rows << " rows";
+        EXPECT_EQ(Tarn::StandardRandom(), second) << rows << " rows";
     }
 }
 
 TEST(RandomRowKey, AnEmptyTableGivesNoKeyAndTakesNoOutput)
 {
-    std::srand(5);
-    const int first = std::rand();
-    std::srand(5);
+    Tarn::SeedStandardRandom(5);
+    const int first = Tarn::StandardRandom();
+    Tarn::SeedStandardRandom(5);
     EXPECT_EQ(OV::RandomRowKey(0), 0);
-    EXPECT_EQ(std::rand(), first);
+    EXPECT_EQ(Tarn::StandardRandom(), first);
 }
 
 // The fixture tables: three classes whose Hp is fixed (min = max) and whose Agi and Speed span
@@ -182,7 +198,7 @@ TEST_F(CharacterCreation, DrawsTheClassRowAndTheTribeOfTheSameIndex)
     const std::map<std::string, std::pair<int32_t, std::string>> tribeOfClass = {
         {"Knight", {1, "Human"}}, {"Mage", {2, "Elf"}}, {"Thief", {3, "Dwarf"}}};
     std::set<std::string> classes;
-    std::srand(3);
+    Tarn::SeedStandardRandom(3);
     for (int i = 0; i < 60; ++i)
     {
         const Tarn::OwnedPtr<OV::Character> character = OV::CreateCharacter(nullptr);
