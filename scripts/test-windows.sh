@@ -25,9 +25,14 @@ echo "test-windows: wine prefix ready in $((SECONDS - started)) s"
 # The test programs find the DLLs in the runtime folder.
 export WINEPATH=$("${WINE%64}path" -w "$win/run" 2>/dev/null || echo "Z:${win//\//\\}\\run")
 
+# What the programs under test log, keep and set goes to the build tree, never to the prefix's user.
+export LOCALAPPDATA=$win/tests/state APPDATA=$win/tests/config
+mkdir -p "$LOCALAPPDATA" "$APPDATA"
+
+# Headless, as the Linux tests run without a display: SDL's dummy video and software renderer.
+export TARN_HEADLESS=1
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$win" -L 'unit|integration' --output-on-failure -j "${JOBS:-$(nproc)}" || status=1
+ctest --test-dir "$win" -L 'unit|integration' --output-on-failure -j "${JOBS:-$(nproc)}" || status=1
 
 # Both hosts play each script, each in a folder of its own for the screenshots.
 compare_script() {
