@@ -206,7 +206,7 @@ int main(int argc, char** argv)
     // It plays olvane, and logs where olvane does.
     Tarn::TarnLogger::SetGameName("olvane");
     std::string reason;
-    Platform::UseUtf8Console();
+    Platform::PrepareStandardStreams();
     const auto options = ReadOptions(Platform::ProgramArguments(argc, argv), reason);
     if (!options)
         return Refuse(reason, 2);

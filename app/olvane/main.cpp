@@ -125,6 +125,7 @@ private:
 int main(int argc, char** argv)
 {
     Tarn::TarnLogger::SetGameName("olvane");
+    Platform::PrepareStandardStreams();
     std::string reason;
     const std::optional<OlvaneOptions> options =
         ReadOlvaneOptions(Platform::ProgramArguments(argc, argv), reason);

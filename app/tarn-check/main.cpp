@@ -39,7 +39,7 @@ cannot be entered).
 
 int main(int argc, char** argv)
 {
-    Platform::UseUtf8Console();
+    Platform::PrepareStandardStreams();
     const std::vector<std::string> args = Platform::ProgramArguments(argc, argv);
     std::string folder;
     for (const std::string& arg : args)

@@ -12,6 +12,6 @@ int main(int argc, char** argv)
     // Olvane's tools log where the game does.
     Tarn::TarnLogger::SetGameName("olvane");
     Tarn::TarnLogger::UseUserStateFolderOnly();
-    Platform::UseUtf8Console();
+    Platform::PrepareStandardStreams();
     return TarnCrop::Run(Platform::ProgramArguments(argc, argv), std::cout, std::cerr);
 }

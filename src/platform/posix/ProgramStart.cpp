@@ -9,6 +9,6 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
-void UseUtf8Console() {}
+void PrepareStandardStreams() {}
 
 } // namespace Platform

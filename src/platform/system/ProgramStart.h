@@ -1,6 +1,6 @@
 // What a program takes from its host as it starts: its arguments as the OS form of text (UTF-8;
-// the console's own code page would lose a Korean file name on Windows), and a console that shows
-// the UTF-8 the tools print.
+// the console's own code page would lose a Korean file name on Windows), and standard streams that
+// carry the tools' UTF-8 lines as they are.
 #pragma once
 
 #include <string>
@@ -13,7 +13,8 @@ namespace Platform
 // its own, fuller record of the command line instead.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// Makes an attached console show UTF-8 output; does nothing where terminals take UTF-8 already.
-void UseUtf8Console();
+// Standard output and error take bytes as written (no "\r\n" for "\n"), and an attached console
+// shows them as UTF-8; nothing to do where streams and terminals are like that already.
+void PrepareStandardStreams();
 
 } // namespace Platform

@@ -4,6 +4,9 @@
 
 #include "platform/win32/WideText.h"
 
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <shellapi.h>
@@ -28,8 +31,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
     return arguments;
 }
 
-void UseUtf8Console()
+void PrepareStandardStreams()
 {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);
 }
 
