@@ -3,11 +3,13 @@
 #include "log/Format.h"
 
 #include "core/Log.h"
+#include "log/PrintfText.h"
 #include "platform/system/System.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -204,7 +206,9 @@ std::optional<std::string> PrintAccepted(const std::string& conversion, int32_t 
         {
             return std::nullopt;
         }
-        return PrintToBuffer(HostSpec(*parts, "", 'p').c_str(), arg.AsPointer());
+        return PointerText(parts->flags, parts->width.empty() ? -1 : std::stoi(parts->width),
+                           parts->precision.empty() ? -1 : std::atoi(parts->precision.c_str() + 1),
+                           arg.AsPointer());
     default:
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include "core/RecentLogLines.h"
 #include "core/Seh.h"
 #include "log/LogWriter.h"
+#include "log/PrintfText.h"
 #include "log/TimeText.h"
 #include "platform/system/System.h"
 
@@ -45,7 +46,7 @@ void FormatAndLog(Logger& logger, int level, const std::string& category, const 
                   va_list arguments)
 {
     char message[LOG_MESSAGE_BUFFER];
-    if (std::vsnprintf(message, sizeof message, format, arguments) < 0)
+    if (PrintfText(message, sizeof message, format, arguments) < 0)
     {
         message[0] = '\0';
     }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -180,12 +182,38 @@ TEST_F(FormatTest, PointerAcceptsStringsAndPointers)
     for (const void* pointer : {static_cast<const void*>(narrow), static_cast<const void*>(wide),
                                 static_cast<const void*>(&buffer)})
     {
-        std::snprintf(buffer, sizeof buffer, "%p", pointer);
+        std::snprintf(buffer, sizeof buffer, "0x%llx",
+                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(pointer)));
         const FormatArg arg = pointer == narrow ? FormatArg(narrow)
                               : pointer == wide ? FormatArg(wide)
                                                 : FormatArg(pointer);
         EXPECT_EQ(FormatOne("%p", arg), buffer);
     }
+    EXPECT_TRUE(Errors().empty());
+}
+
+// Every host prints a pointer as glibc does, so that logs read alike.
+TEST_F(FormatTest, PointerFlagsWidthAndPrecisionAsOnLinux)
+{
+    const void* pointer = reinterpret_cast<const void*>(uintptr_t{0x1234abcd});
+    const std::vector<std::tuple<const char*, const void*, const char*>> cases = {
+        {"%20p", nullptr, "               (nil)"},
+        {"%-8p", nullptr, "(nil)   "},
+        {"%020p", nullptr, "               (nil)"},
+        {"%+.3p", nullptr, "(nil)"},
+        {"%20p", pointer, "          0x1234abcd"},
+        {"%-14p", pointer, "0x1234abcd    "},
+        {"%+p", pointer, "+0x1234abcd"},
+        {"% p", pointer, " 0x1234abcd"},
+        {"%#p", pointer, "0x1234abcd"},
+        {"%020p", pointer, "0x00000000001234abcd"},
+        {"%.10p", pointer, "0x001234abcd"},
+        {"%014.10p", pointer, "  0x001234abcd"},
+        {"%-+#012.8p", pointer, "+0x1234abcd "},
+        {"%5p", pointer, "0x1234abcd"},
+    };
+    for (const auto& [conversion, value, expected] : cases)
+        EXPECT_EQ(FormatOne(conversion, FormatArg(value)), expected) << conversion;
     EXPECT_TRUE(Errors().empty());
 }
 
