@@ -1,5 +1,6 @@
 // Path pieces: splitting, folder, name and extension, and the executable's own path.
 #include "core/Paths.h"
+#include "support/Host.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(Paths, ModulePiecesDescribeThisExecutable)
 {
     const std::string path = Tarn::ModulePath();
     ASSERT_FALSE(path.empty());
-    EXPECT_EQ(path.front(), '\\');
+    EXPECT_TRUE(TestHost::IsAbsoluteLayerPath(path)) << path;
     EXPECT_EQ(Tarn::ModuleDirectory().back(), '\\');
     EXPECT_EQ(Tarn::ModuleDirectory() + Tarn::ModuleFileName(), path);
     EXPECT_EQ(Tarn::ModuleName(), "tests_core_unit");

@@ -1,6 +1,7 @@
 // The platform system layer: manual clock, code-page conversions, multibyte searches, path forms.
 #include "platform/system/Files.h"
 #include "platform/system/System.h"
+#include "support/Host.h"
 
 #include <gtest/gtest.h>
 
@@ -212,7 +213,7 @@ TEST(Process, ExecutablePathIsAbsoluteWithBackslashes)
 {
     const std::string path = Platform::ExecutablePath();
     ASSERT_FALSE(path.empty());
-    EXPECT_EQ(path.front(), '\\');
+    EXPECT_TRUE(TestHost::IsAbsoluteLayerPath(path)) << path;
     EXPECT_EQ(path.find('/'), std::string::npos);
 }
 

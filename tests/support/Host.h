@@ -33,6 +33,10 @@ void SetEnvironment(const char* name, const char* value);
 // True on Windows, where POSIX-only behaviours (signals, file modes, FIFOs, XDG folders) are not.
 bool IsWindows();
 
+// True for a full path as the platform layer writes one, with backslashes: from the root (\)
+// on POSIX; from a drive (C:\) or a share (\\server\) on Windows.
+bool IsAbsoluteLayerPath(std::string_view path);
+
 // The environment variable that names the per-user folder of logs and crash reports
 // (XDG_STATE_HOME, LOCALAPPDATA): tests point it at a folder of their own.
 const char* StateHomeVariable();

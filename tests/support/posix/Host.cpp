@@ -83,6 +83,11 @@ bool IsWindows()
     return false;
 }
 
+bool IsAbsoluteLayerPath(std::string_view path)
+{
+    return !path.empty() && path.front() == '\\';
+}
+
 const char* StateHomeVariable()
 {
     return "XDG_STATE_HOME";

@@ -2,6 +2,7 @@
 // programs started with CreateProcessW, their outputs read by one thread each.
 #include "support/Host.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <thread>
 #include <windows.h>
@@ -113,6 +114,13 @@ void SetEnvironment(const char* name, const char* value)
 bool IsWindows()
 {
     return true;
+}
+
+bool IsAbsoluteLayerPath(std::string_view path)
+{
+    const bool drive = path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) != 0 &&
+                       path[1] == ':' && path[2] == '\\';
+    return drive || (path.size() > 2 && path.substr(0, 2) == "\\\\" && path[2] != '\\');
 }
 
 const char* StateHomeVariable()
