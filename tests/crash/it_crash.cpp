@@ -2,6 +2,7 @@
 // on a thread without translator the report is written and the process ends; an unwritable
 // executable folder costs the report file but nothing else.
 #include "crash/ProbeRun.h"
+#include "support/Host.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,20 @@ struct AllocatorFault
     const char* scenario;
     const char* exception;
     int endingSignal; // 0: the loop may also go on and end cleanly
+    // Windows's heap takes a double free for corruption and ends the process at once, running no
+    // handler of the program's (wine's heap lets it pass): there is nothing to report.
+    bool reportedOnWindows = true;
 };
+
+// The code of a process that Windows ended for a corrupted heap.
+constexpr int kHeapCorruptionCode = static_cast<int>(0xC0000374u);
+
+void ExpectUnreportedHeapFault(const TarnTest::ProbeFolder& folder, const ProbeRun& run, const char* scenario)
+{
+    EXPECT_TRUE(run.result.exitCode == kHeapCorruptionCode || (run.ExitedCleanly() && run.Has("STEP 5")))
+        << scenario << ": " << Describe(run);
+    EXPECT_TRUE(folder.Reports().empty()) << scenario;
+}
 
 // A report that allocates would wait for ever on the allocator's lock, which the faulting code holds.
 TEST(CrashReports, FaultsInsideTheAllocatorAreReportedAndTheProcessEndsWithinTenSeconds)
@@ -197,7 +211,7 @@ TEST(CrashReports, FaultsInsideTheAllocatorAreReportedAndTheProcessEndsWithinTen
         GTEST_SKIP() << "the sanitizer owns the allocator and the fault signals";
     }
     const AllocatorFault cases[] = {
-        {"double-free", "Exception: 0x40000015 STATUS_FATAL_APP_EXIT", SIGABRT},
+        {"double-free", "Exception: 0x40000015 STATUS_FATAL_APP_EXIT", SIGABRT, false},
         {"thread-allocator-lock", "Exception: 0xC0000005 EXCEPTION_ACCESS_VIOLATION", SIGSEGV},
         {"allocator-lock", "Exception: 0xC0000005 EXCEPTION_ACCESS_VIOLATION", 0},
     };
@@ -207,6 +221,11 @@ TEST(CrashReports, FaultsInsideTheAllocatorAreReportedAndTheProcessEndsWithinTen
         const ProbeRun run = TarnTest::RunProbe(folder, fault.scenario, false, 10000);
 
         ASSERT_FALSE(run.result.timedOut) << fault.scenario << ": " << Describe(run);
+        if (!fault.reportedOnWindows && TestHost::IsWindows())
+        {
+            ExpectUnreportedHeapFault(folder, run, fault.scenario);
+            continue;
+        }
         if (fault.endingSignal != 0)
         {
             EXPECT_EQ(run.result.signal, fault.endingSignal) << fault.scenario << ": " << Describe(run);
@@ -289,7 +308,9 @@ TEST(CrashReports, StackOverflowReportCollapsesTheRecursionAndShowsTheFramesDown
     ASSERT_TRUE(run.ExitedCleanly()) << Describe(run);
     const std::string report = ReadText(folder.Reports().front());
 
-    const std::regex recursion(R"(\n  #1-#([0-9]+) [^\n]*Descend\(unsigned long\)[^\n]* ([0-9]+) times\n)");
+    // Descend(size_t): "unsigned long" where long has 64 bits, "unsigned long long" on Windows.
+    const std::regex recursion(
+        R"(\n  #1-#([0-9]+) [^\n]*Descend\(unsigned long(?: long)?\)[^\n]* ([0-9]+) times\n)");
     std::smatch match;
     ASSERT_TRUE(std::regex_search(report, match, recursion)) << report;
     EXPECT_GT(std::stoul(match[2]), 1000u);

@@ -149,7 +149,8 @@ struct FoundSymbol
 int TakeLine(void* data, uintptr_t, const char* file, int line, const char* function)
 {
     // Inlined functions come first and the function that holds them last: that one is named, as on
-    // POSIX.
+    // POSIX. The debug information names a member without its class when its class has no linkage
+    // name; the symbol table's name, when there is one, takes its place.
     auto& found = *static_cast<FoundSymbol*>(data);
     if (function)
     {
@@ -163,7 +164,7 @@ int TakeLine(void* data, uintptr_t, const char* file, int line, const char* func
 void TakeSymbol(void* data, uintptr_t, const char* symbol, uintptr_t, uintptr_t)
 {
     auto& found = *static_cast<FoundSymbol*>(data);
-    if (symbol && found.function.empty())
+    if (symbol)
     {
         found.function = Demangle(symbol);
     }
@@ -230,10 +231,7 @@ std::string SymbolizeFrame(uintptr_t address, bool exact)
     const uintptr_t lookup = (exact ? address : address - 1) - exeBase + Executable().linkedBase;
     FoundSymbol found;
     backtrace_pcinfo(state, lookup, &TakeLine, &IgnoreError, &found);
-    if (found.function.empty())
-    {
-        backtrace_syminfo(state, lookup, &TakeSymbol, &IgnoreError, &found);
-    }
+    backtrace_syminfo(state, lookup, &TakeSymbol, &IgnoreError, &found);
     return SymbolText(found.function, found.file, found.line);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/system/System.h"
 #include "platform/win32/ExceptionSignals.h"
 
+#include <algorithm>
 #include <chrono>
 #include <windows.h>
 
@@ -25,6 +26,15 @@ std::wstring Wide(const std::string& utf8)
     std::wstring wide(static_cast<size_t>(length), L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
     return wide;
+}
+
+// The program and its folder as Windows writes paths, with backslashes: the child's command line
+// names the program as it was started.
+std::wstring NativePath(const std::string& ansiPath)
+{
+    std::wstring path = Wide(ToOsPath(ansiPath));
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
 }
 
 // The quoting the runtime's argument parser undoes: backslashes double only before a quote.
@@ -128,7 +138,7 @@ void WaitForEnd(HANDLE process, ChildResult& result)
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments,
                      const ChildOptions& options)
 {
-    const std::wstring application = Wide(ToOsPath(program));
+    const std::wstring application = NativePath(program);
     std::wstring line;
     AppendQuoted(line, application);
     for (const std::string& argument : arguments)
@@ -138,7 +148,7 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     }
     std::wstring environment = EnvironmentBlock(options.environment);
     const std::wstring directory =
-        options.workingDirectory.empty() ? L"" : Wide(ToOsPath(options.workingDirectory));
+        options.workingDirectory.empty() ? L"" : NativePath(options.workingDirectory);
 
     ChildResult result;
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};

@@ -341,7 +341,10 @@ void PrepareThread()
         return;
     }
     t_prepared = true;
-    t_recovery = nullptr;
+    // Reached, not reset: a thread may prepare itself inside a guarded step, whose recovery point
+    // must stay.
+    RecoveryPoint** recovery = &t_recovery;
+    TARN_HIDE_FROM_OPTIMIZER(recovery);
     t_inFatalHandler = false;
     t_faultPending = false;
     ThreadFault().context.threadId = 0;

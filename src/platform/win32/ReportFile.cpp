@@ -4,6 +4,7 @@
 
 #include "platform/crash/SafeFormat.h"
 #include "platform/system/System.h"
+#include "platform/win32/WideText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,13 @@ namespace
 {
 
 constexpr int kWidePathRoom = 1024; // on the stack: a report allocates nothing
+
+// The errno value of the Win32 call that just failed, as a POSIX host's call would give it.
+int LastWin32Error()
+{
+    Detail::SetErrnoFromLastError();
+    return errno;
+}
 
 HANDLE HandleOf(int fd)
 {
@@ -49,7 +57,7 @@ int OpenExclusive(const char* osPath, int& fd)
     if (file == INVALID_HANDLE_VALUE)
     {
         fd = -1;
-        return LastErrorNumber();
+        return LastWin32Error();
     }
     fd = static_cast<int>(reinterpret_cast<intptr_t>(file));
     return 0;
@@ -96,7 +104,7 @@ void ReportFile::Write(const char* text, size_t size)
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
         if (!::WriteFile(HandleOf(fd_), text, chunk, &written, nullptr))
         {
-            error_ = LastErrorNumber();
+            error_ = LastWin32Error();
             return;
         }
         if (written == 0)
@@ -117,7 +125,7 @@ int ReportFile::Close()
     }
     if (!::CloseHandle(HandleOf(fd_)) && error_ == 0)
     {
-        error_ = LastErrorNumber();
+        error_ = LastWin32Error();
     }
     fd_ = -1;
     return error_;

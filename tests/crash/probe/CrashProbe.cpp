@@ -10,6 +10,7 @@
 #include "log/Logger.h"
 #include "platform/Compiler.h"
 #include "platform/system/Files.h"
+#include "platform/system/ProgramStart.h"
 #include "platform/system/System.h"
 #include "view/EnvironmentDirectX.h"
 
@@ -238,6 +239,7 @@ int main(int argc, char** argv)
 {
     static Platform::ManualClock clock; // outlives the logger, which reads it until exit
     Platform::SetClock(&clock);
+    Platform::PrepareStandardStreams();
     const Scenario* scenario = argc == 2 ? FindScenario(argv[1]) : nullptr;
     if (!scenario)
     {
