@@ -98,7 +98,7 @@ std::optional<std::string> Resolved(const std::string& path)
             normalised[i] = '\\';
         }
     }
-    if (!normalised.empty() && normalised.front() == '\\')
+    if (Platform::PathRootLength(normalised) > 0)
     {
         return Platform::CanonicalizePath(normalised);
     }
@@ -177,7 +177,7 @@ bool IsRoot(const std::string& path)
     }
     const std::optional<std::string> resolved = Resolved(path);
     const bool textualRoot =
-        resolved && !resolved->empty() && resolved->find_first_not_of('\\') == std::string::npos;
+        resolved && !resolved->empty() && Platform::PathRootLength(*resolved) == resolved->size();
     return textualRoot || Platform::IsFileSystemRoot(path);
 }
 

@@ -3,6 +3,7 @@
 #include "core/FileUtil.h"
 #include "core/Paths.h"
 #include "platform/system/System.h"
+#include "support/Host.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,8 @@ TEST_F(FilesTest, DeleteRefusesEmptyAndRootPaths)
 // nothing, and must not resolve from the root (".\a\b" is not "\a\b").
 TEST_F(FilesTest, RelativePathsAreRefusedWhileTheCurrentFolderIsGone)
 {
+    if (TestHost::IsWindows())
+        GTEST_SKIP() << "Windows refuses to remove a folder that is a process's current folder";
     fs::create_directories(Os("victim/sub"));
     fs::create_directory(Os("gone"));
     ASSERT_TRUE(SetCurrentDirectory(root + "gone"));
@@ -237,7 +240,10 @@ TEST_F(FilesTest, RelativePathsAreRefusedWhileTheCurrentFolderIsGone)
 // left behind by the previous name.
 TEST_F(FilesTest, RelativePathsWorkInAFolderWithoutAnAnsiName)
 {
-    for (const std::string name : {"jos\xC3\xA9", "\xC3\xBC", "back\\slash"})
+    Strings names = {"jos\xC3\xA9", "\xC3\xBC"};
+    if (!TestHost::IsWindows())
+        names.push_back("back\\slash"); // on Windows a backslash always separates names
+    for (const std::string& name : names)
     {
         SCOPED_TRACE(name);
         fs::create_directories(Os(name) / "a");

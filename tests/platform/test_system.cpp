@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -207,6 +208,24 @@ TEST(Paths, CanonicalizeResolvesDotsTextually)
     {
         EXPECT_EQ(Platform::CanonicalizePath(c.in), c.out) << c.in;
     }
+}
+
+// Where a path starts from a drive or a share, ".." never climbs above it.
+TEST(Paths, CanonicalizeKeepsTheDriveOrShareAWindowsPathStartsFrom)
+{
+    if (!TestHost::IsWindows())
+        GTEST_SKIP() << "a drive or a share starts a path on Windows only";
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"C:\\a\\..\\..\\b", "C:\\b"},
+        {"d:\\a\\.\\b\\", "d:\\a\\b\\"},
+        {"C:\\..", "C:\\"},
+        {"\\\\server\\share\\a\\..\\..\\b", "\\\\server\\share\\b"},
+        {"\\\\server\\share", "\\\\server\\share"},
+        {"\\a\\..\\..", "\\"},
+        {"C:a\\..\\..", ".."},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(Platform::CanonicalizePath(in), out) << in;
 }
 
 TEST(Process, ExecutablePathIsAbsoluteWithBackslashes)

@@ -235,6 +235,11 @@ std::FILE* CreateFileBeside(const std::string& target, std::string& createdPath)
     return nullptr;
 }
 
+size_t PathRootLength(std::string_view path)
+{
+    return !path.empty() && path.front() == '\\' ? 1 : 0;
+}
+
 bool FlushToDisk(std::FILE* file)
 {
     return std::fflush(file) == 0 && fsync(fileno(file)) == 0;

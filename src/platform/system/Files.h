@@ -65,6 +65,9 @@ bool ReplaceFile(const std::string& to, const std::string& from);
 std::FILE* CreateFileBeside(const std::string& target, std::string& createdPath);
 // Flushes the stream and asks the system to put the file's content on its disk.
 bool FlushToDisk(std::FILE* file);
+// How many leading characters of the path name its root; 0 for a relative path. "\" on POSIX;
+// "C:\", "\\server\share\" or the current drive's "\" on Windows.
+size_t PathRootLength(std::string_view path);
 // "." and ".." resolved textually ("..", above the root, stays at the root; a relative path keeps
 // the ".." above its start); a trailing backslash is kept.
 std::string CanonicalizePath(const std::string& path);

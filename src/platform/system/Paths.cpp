@@ -129,7 +129,8 @@ std::string CanonicalizePath(const std::string& path)
 {
     std::vector<std::string> parts;
     std::string part;
-    const bool absolute = !path.empty() && path.front() == '\\';
+    const size_t rootLength = PathRootLength(path);
+    const bool absolute = rootLength > 0;
     const bool trailing = !path.empty() && path.back() == '\\';
     auto flush = [&]()
     {
@@ -151,7 +152,7 @@ std::string CanonicalizePath(const std::string& path)
         }
         part.clear();
     };
-    for (size_t i = 0; i < path.size(); ++i)
+    for (size_t i = rootLength; i < path.size(); ++i)
     {
         const unsigned char c = static_cast<unsigned char>(path[i]);
         if (IsLeadByte(c) && i + 1 < path.size())
@@ -169,7 +170,7 @@ std::string CanonicalizePath(const std::string& path)
         }
     }
     flush();
-    std::string result = absolute ? "\\" : "";
+    std::string result = path.substr(0, rootLength);
     for (size_t i = 0; i < parts.size(); ++i)
     {
         result += (i ? "\\" : "") + parts[i];

@@ -108,6 +108,39 @@ bool Failed()
     return false;
 }
 
+bool AFolderOfThePathIsAFile(std::wstring path)
+{
+    for (;;)
+    {
+        const size_t separator = path.find_last_of(L'\\');
+        if (separator == std::wstring::npos || separator == 0)
+        {
+            return false;
+        }
+        path.resize(separator);
+        const DWORD attributes = Attributes(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+        {
+            return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        }
+    }
+}
+
+// Win32 reports a path through a file as not found; POSIX says ENOTDIR, which the callers tell
+// apart from a missing path in what they log.
+bool FailedOn(const std::wstring& path)
+{
+    const DWORD error = GetLastError();
+    Detail::SetErrnoFromWin32(error);
+    const bool notFound =
+        error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND || error == ERROR_DIRECTORY;
+    if (notFound && AFolderOfThePathIsAFile(path))
+    {
+        errno = ENOTDIR;
+    }
+    return false;
+}
+
 // A file held open by a reader that does not share deletion (an indexer, a virus scanner) refuses
 // to be replaced for a moment: a few tries over about a tenth of a second.
 bool MoveWithRetries(const std::wstring& from, const std::wstring& to, DWORD flags)
@@ -148,16 +181,16 @@ std::FILE* OpenOsFile(const std::string& osPath, const char* mode)
 
 int MakeDirectory(const std::string& path)
 {
-    if (CreateDirectoryW(Wide(path).c_str(), nullptr))
+    const std::wstring wide = Wide(path);
+    if (CreateDirectoryW(wide.c_str(), nullptr))
     {
         return 0;
     }
-    const DWORD error = GetLastError();
-    if (error == ERROR_ALREADY_EXISTS)
+    if (GetLastError() == ERROR_ALREADY_EXISTS)
     {
         return ERROR_ALREADY_EXISTS_CODE;
     }
-    Detail::SetErrnoFromWin32(error);
+    FailedOn(wide);
     return errno;
 }
 
@@ -169,9 +202,10 @@ bool GetFileStatus(const std::string& path, FileStatus& out)
         return false;
     }
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data))
+    const std::wstring wide = Wide(path);
+    if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
     {
-        return Failed();
+        return FailedOn(wide);
     }
     out.size = int64_t((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
     out.createTime = CalendarSecondsOf(data.ftCreationTime);
@@ -355,6 +389,24 @@ std::FILE* CreateFileBeside(const std::string& target, std::string& createdPath)
         return nullptr;
     }
     return nullptr;
+}
+
+size_t PathRootLength(std::string_view path)
+{
+    const bool letter =
+        !path.empty() && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (letter && path.size() >= 3 && path[1] == ':' && path[2] == '\\')
+    {
+        return 3;
+    }
+    if (path.starts_with("\\\\"))
+    {
+        // A share's name belongs to its root: "\\server\share\".
+        const size_t server = path.find('\\', 2);
+        const size_t share = server == std::string_view::npos ? server : path.find('\\', server + 1);
+        return share == std::string_view::npos ? path.size() : share + 1;
+    }
+    return !path.empty() && path.front() == '\\' ? 1 : 0;
 }
 
 bool FlushToDisk(std::FILE* file)
