@@ -4,6 +4,7 @@
 
 #include "platform/crash/ChildProcess.h"
 #include "platform/system/System.h"
+#include "support/Host.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,8 @@ public:
     }
     ~ProbeFolder()
     {
+        TestHost::SetFolderWritable(path_, true);
         std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(path_, ignored);
     }
     ProbeFolder(const ProbeFolder&) = delete;
@@ -57,12 +58,7 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path Probe() const { return path_ / "crash_probe"; }
 
-    void MakeReadOnly() const
-    {
-        using std::filesystem::perms;
-        std::filesystem::permissions(path_, perms::owner_read | perms::owner_exec | perms::group_read |
-                                                perms::group_exec | perms::others_read | perms::others_exec);
-    }
+    void MakeReadOnly() const { ASSERT_TRUE(TestHost::SetFolderWritable(path_, false)) << path_; }
 
     std::vector<std::filesystem::path> Reports() const
     {

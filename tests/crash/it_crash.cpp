@@ -339,11 +339,13 @@ TEST(CrashReports, UnwritableExecutableFolderLogsTheCreateFailureAndTheLoopGoesO
 {
     ProbeFolder folder;
     folder.MakeReadOnly();
-    // The superuser writes anywhere unless the child loses that power.
+    // The superuser writes anywhere unless the child loses that power. Wine checks no access list:
+    // its programs write wherever its Linux user may.
     const ProbeRun run = TarnTest::RunProbe(folder, "raise", true);
     if (run.ValueOf("WRITABLE") == "1")
     {
-        GTEST_SKIP() << "the probe can still write to a read-only folder here";
+        GTEST_SKIP() << "the probe can still write to a read-only folder here (the superuser, or wine, "
+                        "which ignores access lists)";
     }
 
     ASSERT_TRUE(run.ExitedCleanly()) << Describe(run);

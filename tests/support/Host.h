@@ -73,6 +73,11 @@ std::vector<std::string> SplitArguments(std::string_view line);
 // A FIFO at the path; false where the host's file system has none (Windows).
 bool MakeFifo(const std::filesystem::path& path);
 
+// Takes away everyone's right to add files and folders to `folder` (POSIX: its write bits;
+// Windows: an entry of its access list that denies it), or gives the owner all rights back.
+// False when the host refused the change.
+bool SetFolderWritable(const std::filesystem::path& folder, bool writable);
+
 // A full disk for this process: files cannot grow beyond `bytes` while it lives, and a write
 // fails instead of raising a signal. Supported() is false where the host cannot limit file sizes.
 class FileSizeLimit

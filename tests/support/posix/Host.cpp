@@ -136,6 +136,16 @@ bool MakeFifo(const std::filesystem::path& path)
     return mkfifo(path.c_str(), 0600) == 0;
 }
 
+bool SetFolderWritable(const std::filesystem::path& folder, bool writable)
+{
+    using std::filesystem::perms;
+    const perms readOnly = perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                           perms::others_read | perms::others_exec;
+    std::error_code error;
+    std::filesystem::permissions(folder, writable ? perms::owner_all : readOnly, error);
+    return !error;
+}
+
 FileSizeLimit::FileSizeLimit(unsigned long long bytes)
 {
     rlimit limit{};

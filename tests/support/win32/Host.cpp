@@ -7,6 +7,8 @@
 #include <thread>
 #include <windows.h>
 
+#include <aclapi.h>
+
 namespace TestHost
 {
 namespace
@@ -186,6 +188,39 @@ ProgramResult RunProgram(const ProgramRun& run)
 bool MakeFifo(const std::filesystem::path&)
 {
     return false;
+}
+
+// A denying entry binds administrators too; taking it out leaves the inherited entries, which
+// give the owner its rights.
+bool SetFolderWritable(const std::filesystem::path& folder, bool writable)
+{
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone))
+        return false;
+    std::wstring path = folder.wstring();
+    PACL current = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PACL updated = nullptr;
+    bool changed = false;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                              &current, nullptr, &descriptor) == ERROR_SUCCESS)
+    {
+        EXPLICIT_ACCESS_W entry{};
+        entry.grfAccessPermissions = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY;
+        entry.grfAccessMode = writable ? REVOKE_ACCESS : DENY_ACCESS;
+        entry.grfInheritance = NO_INHERITANCE;
+        entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+        entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+        entry.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
+        changed = SetEntriesInAclW(1, &entry, current, &updated) == ERROR_SUCCESS &&
+                  SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                        nullptr, updated, nullptr) == ERROR_SUCCESS;
+    }
+    LocalFree(updated);
+    LocalFree(descriptor);
+    FreeSid(everyone);
+    return changed;
 }
 
 FileSizeLimit::FileSizeLimit(unsigned long long) {}
