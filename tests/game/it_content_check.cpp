@@ -1,6 +1,7 @@
 // The tarn-check tool run as a program on copies of the game's folder, each broken in one way:
 // the exact lines it prints (path:line:column: error|warning: text), its summary and exit status.
 #include "core/TarnVersion.h"
+#include "platform/system/System.h"
 #include "support/Host.h"
 #include "support/TempPath.h"
 
@@ -293,7 +294,11 @@ TEST_F(ContentCheckTool, TheGameChecksItsOwnFolderOrTheOneNamed)
 {
     const Outcome own = Run("--check", "olvane");
     EXPECT_EQ(own.exitCode, 0);
-    EXPECT_EQ(own.out, std::string(TARN_RUN_DIR) + ": 22 files checked, no problems\n");
+    // The game names its folder as the host does: on Windows with the drive the build is on, the
+    // drive of this test program too.
+    const std::string folder =
+        fs::path(Platform::ExecutableFolderOsPath()).root_name().generic_string() + TARN_RUN_DIR;
+    EXPECT_EQ(own.out, folder + ": 22 files checked, no problems\n");
 
     fs::remove(game_ / "Map" / "Tile.png");
     const Outcome named = Run("--check game", "olvane");

@@ -5,6 +5,7 @@
 #include "log/LogWriter.h"
 #include "log/Logger.h"
 #include "platform/system/System.h"
+#include "support/Host.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -359,23 +360,28 @@ TEST_F(LogFiles, AFolderThatTakesNoFilesFallsBackToTheUserStateFolder)
         std::function<void(const fs::path&)> after;  // and once the writer runs
     };
     const auto none = [](const fs::path&) {};
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"replaced by a file", none,
          [](const fs::path& log)
          {
              fs::remove(log);
              std::ofstream(log) << "not a folder";
          }},
-        {"replaced by a dangling link", none,
-         [](const fs::path& log)
-         {
-             fs::remove(log);
-             fs::create_directory_symlink(log.parent_path() / "none", log);
-         }},
         {"the file's name taken by a folder",
          [](const fs::path& log) { fs::create_directories(log / (Tarn::ModuleName() + "_20261214.error")); },
          none},
     };
+    // Windows makes a folder link only with a privilege players do not have (and mingw's
+    // std::filesystem makes none).
+    if (!TestHost::IsWindows())
+    {
+        cases.insert(cases.begin() + 1, {"replaced by a dangling link", none,
+                                         [](const fs::path& log)
+                                         {
+                                             fs::remove(log);
+                                             fs::create_directory_symlink(log.parent_path() / "none", log);
+                                         }});
+    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
