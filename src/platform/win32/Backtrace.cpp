@@ -170,6 +170,52 @@ void TakeSymbol(void* data, uintptr_t, const char* symbol, uintptr_t, uintptr_t)
     }
 }
 
+// A system library has no debug information here: its frame is named by the nearest export at or
+// below the address, as the dynamic loader names a frame of a shared library on POSIX.
+std::string ExportBefore(HMODULE module, uintptr_t address)
+{
+    const auto* base = reinterpret_cast<const unsigned char*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE)
+    {
+        return {};
+    }
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+    if (nt->Signature != IMAGE_NT_SIGNATURE ||
+        nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_EXPORT)
+    {
+        return {};
+    }
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    if (directory.VirtualAddress == 0 || directory.Size == 0)
+    {
+        return {};
+    }
+    const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
+    const auto* functions = reinterpret_cast<const DWORD*>(base + exports->AddressOfFunctions);
+    const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+    const auto* ordinals = reinterpret_cast<const WORD*>(base + exports->AddressOfNameOrdinals);
+    const uintptr_t offset = address - reinterpret_cast<uintptr_t>(module);
+    DWORD nearest = 0;
+    const char* name = nullptr;
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+    {
+        if (ordinals[i] >= exports->NumberOfFunctions)
+        {
+            continue;
+        }
+        const DWORD start = functions[ordinals[i]];
+        const bool forwarded =
+            start >= directory.VirtualAddress && start < directory.VirtualAddress + directory.Size;
+        if (!forwarded && start <= offset && start > nearest)
+        {
+            nearest = start;
+            name = reinterpret_cast<const char*>(base + names[i]);
+        }
+    }
+    return name ? Demangle(name) : std::string();
+}
+
 } // namespace
 
 size_t CaptureFrames(size_t skip, uintptr_t* frames, size_t capacity)
@@ -224,11 +270,20 @@ std::string SymbolizeFrame(uintptr_t address, bool exact)
                                                        GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                                                    reinterpret_cast<LPCWSTR>(address), &module) &&
                               reinterpret_cast<uintptr_t>(module) == exeBase;
-    if (!state || !inExecutable || !Executable().read || address == 0)
+    if (address == 0 || !module)
     {
         return {};
     }
-    const uintptr_t lookup = (exact ? address : address - 1) - exeBase + Executable().linkedBase;
+    const uintptr_t inside = exact ? address : address - 1;
+    if (!inExecutable)
+    {
+        return ExportBefore(module, inside);
+    }
+    if (!state || !Executable().read)
+    {
+        return {};
+    }
+    const uintptr_t lookup = inside - exeBase + Executable().linkedBase;
     FoundSymbol found;
     backtrace_pcinfo(state, lookup, &TakeLine, &IgnoreError, &found);
     backtrace_syminfo(state, lookup, &TakeSymbol, &IgnoreError, &found);

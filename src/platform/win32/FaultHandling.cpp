@@ -155,8 +155,8 @@ void Describe(const EXCEPTION_RECORD& system, const CONTEXT& machine, FaultRecor
     ThreadContext& context = fault.context;
     context.threadId = CurrentThreadId();
     context.signal = SignalOfCode(record.code);
-    context.signalCode = 0; // Windows has no signal codes
     context.faultAddress = record.numberParameters >= 2 ? record.information[1] : 0;
+    context.signalCode = SignalCodeOfFault(record.code, context.faultAddress);
     ReadRegisters(machine, context);
     WalkStack(machine, 0, context);
 }
@@ -172,7 +172,7 @@ TARN_NOINLINE void DescribeRaisedSignal(int signal, FaultRecord& fault)
     ThreadContext& context = fault.context;
     context.threadId = CurrentThreadId();
     context.signal = signal;
-    context.signalCode = 0;
+    context.signalCode = RAISED_SIGNAL_CODE;
     context.faultAddress = 0;
     ReadRegisters(machine, context);
     WalkStack(machine, 2, context);
