@@ -134,17 +134,18 @@ TEST_F(TarnXmlFiles, OnlyRegularFilesAreRead)
 TEST_F(TarnXmlFiles, CheckWarnsAboutLostCharactersRemovedNulsAndRepeatedAttributes)
 {
     Write("lost.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r n=\"\xB0\xA1\"/>");
-    Write("nul.xml", std::string("<r>\n<e>a\0b</e>\n\0</r>", 20));
+    // Not "nul.xml": Windows takes that name, whatever its extension, for its null device.
+    Write("nuls.xml", std::string("<r>\n<e>a\0b</e>\n\0</r>", 20));
     Write("dup.xml", "<r>\n  <e a=\"1\" b=\"2\" a=\"3\"/>\n</r>");
     Write("wide.xml",
           std::string("\xFF\xFE<\0r\0>\0\n\0\x01\x0E<\0/\0r\0>\0", 20)); // U+0E01 is not in code page 949
-    const Outcome check = Run("check lost.xml nul.xml dup.xml wide.xml");
+    const Outcome check = Run("check lost.xml nuls.xml dup.xml wide.xml");
     EXPECT_EQ(check.exitCode, 0);
     EXPECT_EQ(check.output,
               "lost.xml: warning: characters lost in the conversion to code page 949, the first at 2:7\n"
               "lost.xml: ok, with 1 warning\n"
-              "nul.xml: warning: 2 NUL characters removed, the first at 2:5\n"
-              "nul.xml: ok, with 1 warning\n"
+              "nuls.xml: warning: 2 NUL characters removed, the first at 2:5\n"
+              "nuls.xml: ok, with 1 warning\n"
               "dup.xml: warning: attribute 'a' repeated at 2:18 (a reader takes the first)\n"
               "dup.xml: ok, with 1 warning\n"
               "wide.xml: warning: characters lost in the conversion to code page 949, the first at 2:1\n"
