@@ -37,7 +37,8 @@ void ReportStartFailure(const std::string& program, const std::string& reason)
         return;
     }
     const std::wstring text = Detail::WideFromUtf8(program + " could not start:\n\n" + reason);
-    MessageBoxW(nullptr, text.c_str(), Detail::WideFromUtf8(program).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    MessageBoxW(nullptr, text.c_str(), Detail::WideFromUtf8(program).c_str(),
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 } // namespace Platform
