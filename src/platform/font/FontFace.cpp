@@ -1,6 +1,7 @@
 // FreeType behind the font interface: FreeType's types never leave this file.
 #include "platform/font/FontFace.h"
 
+#include "platform/system/Files.h"
 #include "platform/system/System.h"
 
 #include <ft2build.h>
@@ -45,6 +46,18 @@ FontLibrary::FontLibrary(std::shared_ptr<Detail::FontLibraryState> state) : stat
 
 FontLibrary::~FontLibrary() = default;
 
+namespace
+{
+
+// A folder opens on POSIX and reads as no font; Windows does not open it. One answer for both.
+bool IsFolder(const std::string& path)
+{
+    FileStatus status;
+    return GetFileStatus(path, status) && status.isDirectory;
+}
+
+} // namespace
+
 struct FontFace::Impl
 {
     std::shared_ptr<Detail::FontLibraryState> library;
@@ -71,7 +84,7 @@ int FontFace::Open(const FontLibrary& library, const std::string& path, int32_t 
     if (error != 0)
     {
         impl->face = nullptr;
-        return error;
+        return error == FT_Err_Cannot_Open_Resource && IsFolder(path) ? FONT_ERROR_UNKNOWN_FORMAT : error;
     }
     out.reset(new FontFace(std::move(impl)));
     return FONT_OK;
