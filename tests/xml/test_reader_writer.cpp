@@ -512,6 +512,9 @@ TEST_F(XMLWriterFile, AFailedWriteKeepsTheOldFileAndSaysWhy)
 
 TEST_F(XMLWriterFile, TheReplacementKeepsThePermissionsOfTheFile)
 {
+    if (TestHost::IsWindows())
+        GTEST_SKIP() << "a Windows file has no permission bits but read-only, and a read-only file is "
+                        "refused, not replaced";
     namespace fs = std::filesystem;
     WriteOld();
     fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
