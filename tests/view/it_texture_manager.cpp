@@ -2,6 +2,7 @@
 // with its line per request, blank textures, unloading, and reloading after a new device.
 #include "it_render_support.h"
 
+#include "support/Host.h"
 #include "support/LogCapture.h"
 #include "view/TextureManager.h"
 
@@ -55,18 +56,31 @@ TEST_F(TextureManagerTest, SameNameGivesTheSameRecordAndReadsTheFileOnce)
 
 TEST_F(TextureManagerTest, NamesAreComparedExactly)
 {
+    // The same file under two names: every separator of the path in the other kind, which the
+    // layer takes for one on every host.
     const std::string path = CopyOfKeyed("exact.png");
-    std::string backslashed = path;
-    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
-    TextureInfo* slashes = textures.Load(path);
-    TextureInfo* backslashes = textures.Load(backslashed);
-    ASSERT_TRUE(slashes->texture);
-    ASSERT_TRUE(backslashes->texture);
-    EXPECT_NE(slashes, backslashes) << "two names, two records, the file loaded twice";
+    std::string otherSeparators = path;
+    for (char& c : otherSeparators)
+        c = c == '/' ? '\\' : c == '\\' ? '/' : c;
+    TextureInfo* asCopied = textures.Load(path);
+    TextureInfo* asSwapped = textures.Load(otherSeparators);
+    ASSERT_TRUE(asCopied->texture);
+    ASSERT_TRUE(asSwapped->texture);
+    EXPECT_NE(asCopied, asSwapped) << "two names, two records, the file loaded twice";
 
+    // Another case is another name; whether it names the file is the host's: Windows finds it.
     TextureInfo* upper = textures.Load(folder.File("EXACT.png"));
-    EXPECT_EQ(upper, textures.GetNullTexture()) << "file names are case-sensitive";
-    EXPECT_EQ(textures.FileCount(), 2u);
+    if (TestHost::IsWindows())
+    {
+        EXPECT_TRUE(upper->texture);
+        EXPECT_NE(upper, asCopied);
+        EXPECT_EQ(textures.FileCount(), 3u);
+    }
+    else
+    {
+        EXPECT_EQ(upper, textures.GetNullTexture()) << "file names are case-sensitive";
+        EXPECT_EQ(textures.FileCount(), 2u);
+    }
 }
 
 TEST_F(TextureManagerTest, MissingFileGivesTheNullTextureAndOneLinePerRequest)
