@@ -4,6 +4,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/window/ContentScaling.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace TarnView
@@ -45,7 +46,9 @@ void ApplyPlayerSettings(const Tarn::SettingsStore& store, std::optional<bool> f
     preferences.scaling =
         Platform::ScalingModeFromName(store.Get(SCALING).value_or("")).value_or(Platform::ScalingMode::Fit);
     Platform::SetWindowPreferences(preferences);
-    Platform::AudioSystem::Shared().SetMasterVolume(store.GetInt(VOLUME, 100, 0, 100));
+    // A volume edited past either end means that end, not the default.
+    Platform::AudioSystem::Shared().SetMasterVolume(
+        std::clamp(store.GetInt(VOLUME, 100, INT_MIN, INT_MAX), 0, 100));
 }
 
 void KeepPlayerSettings(Tarn::SettingsStore& store)
