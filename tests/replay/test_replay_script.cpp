@@ -1,6 +1,7 @@
 // The replay script reader of olvane-replay: what a script file may be, where its screenshots may
 // go, and how a bad line is echoed back to the terminal.
 #include "ReplayScript.h"
+#include "support/Host.h"
 #include "support/TempPath.h"
 
 #include <gtest/gtest.h>
@@ -123,8 +124,10 @@ TEST_F(ScriptFile, AFolderAMissingFileAndADeviceAreRefusedWithTheirReason)
     EXPECT_NE(reason.find("a folder"), std::string::npos) << reason;
 
     reason.clear();
-    EXPECT_FALSE(ReplayScript::ReadFile("/dev/zero", reason));
-    EXPECT_NE(reason.find("not a regular file"), std::string::npos) << reason;
+    EXPECT_FALSE(ReplayScript::ReadFile(TestHost::EndlessDevice(), reason));
+    // Windows' C++ library finds no status for its devices: the script is refused as missing.
+    const char* expected = TestHost::IsWindows() ? "does not exist" : "not a regular file";
+    EXPECT_NE(reason.find(expected), std::string::npos) << reason;
 }
 
 TEST_F(ScriptFile, AFileOverTheSizeLimitIsRefused)

@@ -70,6 +70,10 @@ ProgramResult RunProgram(const ProgramRun& run);
 // The arguments of a command line as a POSIX shell splits it (no expansions).
 std::vector<std::string> SplitArguments(std::string_view line);
 
+// A device that reads without end ("/dev/zero"; "NUL" on Windows, which the C++ library's status
+// reports as missing there).
+const char* EndlessDevice();
+
 // A FIFO at the path; false where the host's file system has none (Windows).
 bool MakeFifo(const std::filesystem::path& path);
 

@@ -131,6 +131,11 @@ ProgramResult RunProgram(const ProgramRun& run)
     return result;
 }
 
+const char* EndlessDevice()
+{
+    return "/dev/zero";
+}
+
 bool MakeFifo(const std::filesystem::path& path)
 {
     return mkfifo(path.c_str(), 0600) == 0;

@@ -185,6 +185,11 @@ ProgramResult RunProgram(const ProgramRun& run)
     return result;
 }
 
+const char* EndlessDevice()
+{
+    return "NUL";
+}
+
 bool MakeFifo(const std::filesystem::path&)
 {
     return false;
