@@ -63,11 +63,7 @@ DirectX::DirectX()
 DirectX::~DirectX()
 {
     Release();
-    // The published manager, not this renderer's own accessor: another renderer's may be current.
-    if (TarnView::GetModeManager() == modeManager_.Get())
-    {
-        SetModeManager(nullptr);
-    }
+    WithdrawModeManager(modeManager_.Get());
     modeManager_.Reset();
     text_.ClearCache();
 }

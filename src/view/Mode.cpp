@@ -1,6 +1,7 @@
 // Modes: activation and leaving, with or without the process-wide effects.
 #include "view/Mode.h"
 
+#include "core/Log.h"
 #include "view/ModeEffect.h"
 #include "view/ModeManager.h"
 
@@ -79,7 +80,12 @@ void Mode::Close(Mode* next)
 bool Mode::ChangeMode(int32_t number)
 {
     ModeManager* manager = GetModeManager();
-    return manager && manager->Change(number);
+    if (manager == nullptr)
+    {
+        Tarn::LogError("%s [%d]: no renderer is live to change modes", "TarnView::Mode::ChangeMode", number);
+        return false;
+    }
+    return manager->Change(number);
 }
 
 void Mode::RunFrameCallback()

@@ -4,12 +4,20 @@
 #include "core/Log.h"
 #include "view/DirectX.h"
 
+#include <vector>
+
 namespace TarnView
 {
 namespace
 {
 
-ModeManager* g_modeManager = nullptr;
+// Every live renderer's manager, the last published on top: when a renderer goes, the one before
+// it is published again rather than none.
+std::vector<ModeManager*>& Published()
+{
+    static std::vector<ModeManager*> managers;
+    return managers;
+}
 
 void LogNotFound(const char* operation, int32_t number)
 {
@@ -20,12 +28,21 @@ void LogNotFound(const char* operation, int32_t number)
 
 ModeManager* GetModeManager()
 {
-    return g_modeManager;
+    return Published().empty() ? nullptr : Published().back();
 }
 
 void SetModeManager(ModeManager* manager)
 {
-    g_modeManager = manager;
+    WithdrawModeManager(manager);
+    if (manager != nullptr)
+    {
+        Published().push_back(manager);
+    }
+}
+
+void WithdrawModeManager(ModeManager* manager)
+{
+    std::erase(Published(), manager);
 }
 
 ModeManager::ModeManager(DirectX* renderer) : renderer_(renderer) {}
@@ -33,10 +50,7 @@ ModeManager::ModeManager(DirectX* renderer) : renderer_(renderer) {}
 // The modes go with their last reference; none is told to leave.
 ModeManager::~ModeManager()
 {
-    if (g_modeManager == this)
-    {
-        g_modeManager = nullptr;
-    }
+    WithdrawModeManager(this);
 }
 
 bool ModeManager::Register(std::unique_ptr<Mode> mode)

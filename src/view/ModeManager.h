@@ -56,8 +56,11 @@ private:
     std::function<void()> beforeUpdate_;
 };
 
-// The process-wide mode manager, through which modes ask for a change (set by the renderer).
+// The process-wide mode manager, through which modes ask for a change (set by the renderer): the
+// last one published whose renderer still lives.
 ModeManager* GetModeManager();
 void SetModeManager(ModeManager* manager);
+// At a renderer's end: the manager published before it, if any, is the process-wide one again.
+void WithdrawModeManager(ModeManager* manager);
 
 } // namespace TarnView

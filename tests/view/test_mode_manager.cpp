@@ -83,6 +83,34 @@ TEST(ModePublishing, DestroyingAnotherRendererKeepsTheLiveManagerPublished)
     EXPECT_EQ(TarnView::GetModeManager(), nullptr) << "the published manager's renderer takes it back";
 }
 
+// A renderer made after the live one (a tool's preview, a test's) publishes its own manager; at
+// its end the live one's comes back.
+TEST(ModePublishing, DestroyingARendererMadeAfterTheLiveOneGivesTheLiveManagerBack)
+{
+    Journal journal;
+    TarnView::Direct2D live;
+    TarnView::ModeManager* manager = live.GetModeManager();
+    ASSERT_TRUE(manager->Register(std::make_unique<JournalMode>(0, &live, journal)));
+    ASSERT_TRUE(manager->Register(std::make_unique<JournalMode>(1, &live, journal)));
+    ASSERT_TRUE(manager->Active(0));
+    {
+        TarnView::Direct2D later;
+        EXPECT_EQ(TarnView::GetModeManager(), later.GetModeManager());
+    }
+    EXPECT_EQ(TarnView::GetModeManager(), manager);
+    EXPECT_TRUE(TarnView::Mode::ChangeMode(1));
+    EXPECT_EQ(journal, (Journal{"0:Enter", "0:Leave", "1:Enter"}));
+}
+
+TEST(ModePublishing, ChangingModeWithoutALiveRendererSaysSo)
+{
+    ASSERT_EQ(TarnView::GetModeManager(), nullptr);
+    TarnTest::LogCapture log;
+    EXPECT_FALSE(TarnView::Mode::ChangeMode(3));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+                                  "TarnView::Mode::ChangeMode [3]: no renderer is live to change modes"}));
+}
+
 TEST_F(Modes, DuplicateNumberIsRefusedLoggedAndTheNewModeDeleted)
 {
     TarnTest::LogCapture log;
