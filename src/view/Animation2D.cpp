@@ -153,6 +153,9 @@ void Animation2D::LoadKeys(Layer& layer, int32_t number, const std::vector<Frame
 
 bool Animation2D::Load(const std::string& path, DirectX* owner)
 {
+    // Taken before the read: a file that fails now is read again once it is saved.
+    file_.Take(path);
+    owner_ = owner;
     LayerTable table;
     std::vector<std::string> textures;
     if (!Crop::ReadAni(table, path, textures))
@@ -168,8 +171,6 @@ bool Animation2D::Load(const std::string& path, DirectX* owner)
     Rewind();
     playing_ = true;
     WarnIfStill(path);
-    file_.Take(path);
-    owner_ = owner;
     return true;
 }
 

@@ -46,7 +46,8 @@ public:
 
     // Reads the animation file (layer n draws with its n-th texture) and plays from the start.
     // False, with an error line, when the file cannot be read; the animation is then unchanged.
-    // A file marked changed (FileChanges) is read again before the next step or draw.
+    // A file marked changed (FileChanges), one that failed to load too, is read again before the
+    // next step or draw.
     // Keys outside 0 to MAX_KEY_FRAME or past MAX_ANIMATION_FRAMES are refused with a line.
     bool Load(const std::string& path, DirectX* owner);
 

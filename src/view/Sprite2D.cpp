@@ -24,6 +24,10 @@ bool Sprite2D::Load(const std::string& path, DirectX* owner, const std::string& 
     {
         textures.push_back(Tarn::FolderOf(path, "\\") + textureOverride);
     }
+    // Taken before the read: a file that fails now is read again once it is saved.
+    file_.Take(path);
+    owner_ = owner;
+    textureOverride_ = textureOverride;
     LayerTable table;
     if (!Crop::ReadSprite(table, path, textures))
     {
@@ -37,9 +41,6 @@ bool Sprite2D::Load(const std::string& path, DirectX* owner, const std::string& 
                         layer.frames.push_back(Frame2D::FromInfo(record));
                     }
                 });
-    file_.Take(path);
-    owner_ = owner;
-    textureOverride_ = textureOverride;
     return true;
 }
 

@@ -31,7 +31,8 @@ public:
     // Reads the sprite file; its layer n draws with the n-th texture of the list that starts
     // with the override (found in the file's folder) when one is given, then the file's own.
     // False (sprite unchanged) when the file cannot be read. A file marked changed (FileChanges)
-    // is read again on the next draw, and a broken edit keeps the sprite as it was.
+    // is read again on the next draw, one that failed to load too, and a broken edit keeps the
+    // sprite as it was.
     bool Load(const std::string& path, DirectX* owner, const std::string& textureOverride = std::string());
 
     // The first frame of layer 0 (destination truncated); four zeros and an error line without one.

@@ -256,6 +256,20 @@ TEST_F(AnimationFiles, AFileMarkedChangedIsReadAgainBeforeTheNextDrawKeepingPosi
     EXPECT_EQ(animation_.GetLayerCount(), 2u) << "a broken edit keeps the animation";
 }
 
+TEST_F(AnimationFiles, AFileThatFailedItsFirstLoadIsReadWhenMarkedChangedAndPlays)
+{
+    const std::string path = folder_.Write("Walk.ani", "<Animation><LayerInfo>");
+    EXPECT_FALSE(animation_.Load(path, &renderer_));
+    folder_.Write("Walk.ani", "<Animation><LayerInfo Layer=\"0\"><FrameInfo Frame=\"0\"/>"
+                              "<FrameInfo Frame=\"4\"/></LayerInfo></Animation>");
+    TarnView::FileChanges::Mark(path);
+    animation_.Draw();
+    ASSERT_EQ(animation_.GetLayerCount(), 1u);
+    EXPECT_TRUE(animation_.IsPlaying());
+    animation_.Advance();
+    EXPECT_EQ(animation_.GetLayer(0)->current, 1) << "it moves";
+}
+
 TEST_F(AnimationFiles, AFailedLoadSaysSoAndKeepsTheLayers)
 {
     animation_.SetKeyFrame(1, 5, Key(0, CUT_A));

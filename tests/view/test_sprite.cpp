@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,26 @@ TEST_F(SpriteLoading, AFileMarkedChangedIsReadAgainOnTheNextDrawAndABrokenEditKe
         EXPECT_EQ(sprite_.GetLayerCount(), step.layers);
         other.DrawFrame(0, 0, 0, 255, 0, 0);
         EXPECT_EQ(other.GetLayerCount(), 4u) << "a sprite of another file stays as it is";
+    }
+}
+
+TEST_F(SpriteLoading, AFileThatFailedItsFirstLoadIsReadWhenMarkedChanged)
+{
+    for (const char* first : std::initializer_list<const char*>{"<Sprite><SpriteInfo>", nullptr})
+    {
+        SCOPED_TRACE(first ? "broken at first" : "missing at first");
+        const std::string path = folder_.Path("Late.spr");
+        std::filesystem::remove(folder_.Root() / "Late.spr");
+        if (first)
+        {
+            folder_.Write("Late.spr", first);
+        }
+        Sprite2D late;
+        EXPECT_FALSE(late.Load(path, &renderer_));
+        folder_.Write("Late.spr", THREE_LAYERS);
+        TarnView::FileChanges::Mark(path);
+        late.DrawFrame(0, 0, 0, 255, 0, 0);
+        EXPECT_EQ(late.GetLayerCount(), 4u);
     }
 }
 
