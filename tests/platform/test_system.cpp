@@ -154,6 +154,36 @@ TEST(CodePages, ThreadsConvertWithDescriptorsOfTheirOwn)
 
 // The hint asks for pages only: what a buffer holds stays, whatever the range's alignment, and
 // where the range holds whole large pages too.
+// A relative folder in the environment would be taken from wherever the game stands once it
+// entered its own folder, and its logs and settings written into the install: it is ignored.
+TEST(UserFolders, ARelativeFolderInTheEnvironmentCountsAsNone)
+{
+    struct Case
+    {
+        const char* variable;
+        std::string (*folder)();
+    };
+    const Case cases[] = {{TestHost::StateHomeVariable(), Platform::UserStateDir},
+                          {TestHost::ConfigHomeVariable(), Platform::UserConfigDir}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.variable);
+        std::string unset;
+        {
+            TestHost::ScopedEnvironment none(c.variable, nullptr);
+            unset = c.folder();
+        }
+        for (const char* relative : {"relstate", "./relstate", "relstate/sub"})
+        {
+            TestHost::ScopedEnvironment value(c.variable, relative);
+            EXPECT_EQ(c.folder(), unset) << relative;
+        }
+        const std::string absolute = TestHost::IsWindows() ? "C:\\kept" : "/kept";
+        TestHost::ScopedEnvironment value(c.variable, absolute.c_str());
+        EXPECT_NE(c.folder(), unset) << "a full path is taken as it is";
+    }
+}
+
 TEST(Memory, PreparingForWritingKeepsTheContents)
 {
     std::vector<char> buffer(5 << 20);

@@ -40,6 +40,8 @@ bool IsAbsoluteLayerPath(std::string_view path);
 // The environment variable that names the per-user folder of logs and crash reports
 // (XDG_STATE_HOME, LOCALAPPDATA): tests point it at a folder of their own.
 const char* StateHomeVariable();
+// The one that names the per-user folder of settings (XDG_CONFIG_HOME, APPDATA).
+const char* ConfigHomeVariable();
 
 // A program of the build: the folder's `name`, with the host's suffix for programs (".exe").
 std::filesystem::path ProgramPath(const std::filesystem::path& folder, const std::string& name);

@@ -63,9 +63,22 @@ bool ReadCurrentOsDir(std::string& osPath)
 
 } // namespace Detail
 
+namespace
+{
+
+// The variable's value when it is a full path. The XDG folders are to be ignored when relative:
+// taken from the folder the game entered, they would put its files into its install.
+const char* FullPathFrom(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && value[0] == '/' ? value : nullptr;
+}
+
+} // namespace
+
 std::string UserStateDir()
 {
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
+    if (const char* state = FullPathFrom("XDG_STATE_HOME"))
     {
         return FromOsPath(state);
     }
@@ -78,7 +91,7 @@ std::string UserStateDir()
 
 std::string UserConfigDir()
 {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+    if (const char* config = FullPathFrom("XDG_CONFIG_HOME"))
     {
         return FromOsPath(config);
     }

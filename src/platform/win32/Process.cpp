@@ -108,11 +108,21 @@ std::string AnsiFolder(const std::string& osPath)
     return FromOsPath(Detail::OsPathFromWide(shortPath));
 }
 
-// The folder named in the environment, else the shell's known folder; empty when neither is known.
-// The environment comes first, so that a test or a portable install can point it elsewhere.
+// A path from a drive, a share or the current drive's root: one relative to the current folder
+// would be taken from wherever the game stands once it entered its own folder, and put its files
+// into its install.
+bool IsFullPath(const wchar_t* path)
+{
+    const auto slash = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    return slash(path[0]) || (path[0] != L'\0' && path[1] == L':' && slash(path[2]));
+}
+
+// The folder named in the environment when it is a full path, else the shell's known folder; empty
+// when neither is known. The environment comes first, so that a test or a portable install can point it
+// elsewhere.
 std::string UserFolder(const wchar_t* variable, const KNOWNFOLDERID& known)
 {
-    if (const wchar_t* value = _wgetenv(variable); value && *value)
+    if (const wchar_t* value = _wgetenv(variable); value && IsFullPath(value))
     {
         return AnsiFolder(Detail::OsPathFromWide(value));
     }

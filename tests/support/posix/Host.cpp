@@ -93,6 +93,11 @@ const char* StateHomeVariable()
     return "XDG_STATE_HOME";
 }
 
+const char* ConfigHomeVariable()
+{
+    return "XDG_CONFIG_HOME";
+}
+
 std::filesystem::path ProgramPath(const std::filesystem::path& folder, const std::string& name)
 {
     return folder / name;

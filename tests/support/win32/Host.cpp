@@ -130,6 +130,11 @@ const char* StateHomeVariable()
     return "LOCALAPPDATA";
 }
 
+const char* ConfigHomeVariable()
+{
+    return "APPDATA";
+}
+
 std::filesystem::path ProgramPath(const std::filesystem::path& folder, const std::string& name)
 {
     return folder / (name + ".exe");
