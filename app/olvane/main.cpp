@@ -178,7 +178,8 @@ int main(int argc, char** argv)
     if (status == 0 && !settings.Path().empty())
     {
         TarnView::KeepPlayerSettings(settings);
-        settings.Save();
+        if (!settings.Save())
+            std::cerr << "olvane: " << settings.SaveProblem() << '\n';
     }
     if (status != 0)
         return Refuse(startErrors.Reason());

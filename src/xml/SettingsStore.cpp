@@ -101,24 +101,40 @@ std::string SettingsStore::Read(const std::string& text)
     return {};
 }
 
+// The game saves its settings as it ends, where a player would not look into its log: the line is
+// kept for the caller to show too.
+bool SettingsStore::SaveFailed(const std::string& why)
+{
+    saveProblem_ = "settings file [" + Platform::ToOsPath(path_) + "] cannot be saved: " + why;
+    LogError("%s %s", "Tarn::SettingsStore::Save", saveProblem_.c_str());
+    return false;
+}
+
 bool SettingsStore::Save()
 {
+    saveProblem_.clear();
     if (!changed_)
     {
         return true;
     }
     std::error_code error;
-    const std::filesystem::path folder = Platform::FileSystemPath(path_).parent_path();
+    const std::filesystem::path file = Platform::FileSystemPath(path_);
+    const std::filesystem::path folder = file.parent_path();
     if (!folder.empty() && !std::filesystem::create_directories(folder, error) && error)
     {
         LogError("%s cannot make the folder [%s]: %s", "Tarn::SettingsStore::Save",
                  Platform::OsPathOf(folder).c_str(), error.message().c_str());
-        return false;
+        return SaveFailed("its folder [" + Platform::OsPathOf(folder) + "] cannot be made (" +
+                          error.message() + ")");
+    }
+    if (std::filesystem::is_directory(file, error))
+    {
+        return SaveFailed("a folder is in its place");
     }
     XMLWriter writer;
     if (!writer.Open(path_, ROOT))
     {
-        return false;
+        return SaveFailed(Platform::ErrorText(Platform::LastErrorNumber()));
     }
     XMLDocument& document = writer.GetDocument();
     for (const auto& [name, value] : values_)
@@ -129,7 +145,7 @@ bool SettingsStore::Save()
     }
     if (!writer.Close())
     {
-        return false;
+        return SaveFailed(Platform::ErrorText(Platform::LastErrorNumber()));
     }
     changed_ = false;
     return true;

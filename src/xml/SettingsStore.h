@@ -32,6 +32,9 @@ public:
     // Writes the values when one changed since the load or the last save: the file is replaced
     // whole, its folder made first. False, with the reason logged, when that fails.
     bool Save();
+    // Why the last Save failed, naming the file ("settings file [...] cannot be saved: ..."), for
+    // the player to see; empty after one that succeeded.
+    const std::string& SaveProblem() const { return saveProblem_; }
 
     std::optional<std::string> Get(const std::string& name) const;
     // The value as a whole number within [low, high]; the fallback for anything else.
@@ -51,7 +54,10 @@ private:
     // Why the text is not a settings file, empty when it is one (the values are then taken).
     std::string Read(const std::string& text);
 
+    bool SaveFailed(const std::string& why);
+
     std::string path_;
+    std::string saveProblem_;
     std::map<std::string, std::string> values_;
     bool changed_ = false;
 };

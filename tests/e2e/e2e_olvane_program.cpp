@@ -214,4 +214,39 @@ TEST_F(OlvaneSettings, ADamagedOrForeignFileGivesOneLogLineAndTheDefaults)
     }
 }
 
+TEST_F(OlvaneSettings, ASaveThatCannotBeDoneIsSaidOnceOnStandardErrorAndInTheLog)
+{
+    struct Case
+    {
+        const char* name;
+        void (*arrange)(const std::filesystem::path& config, const std::filesystem::path& file);
+    };
+    const Case cases[] = {
+        {"the configuration folder is a file",
+         [](const std::filesystem::path& config, const std::filesystem::path&)
+         { std::ofstream(config) << "not a folder"; }},
+        {"a folder stands for the file", [](const std::filesystem::path&, const std::filesystem::path& file)
+         { std::filesystem::create_directories(file); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Game() / "Log");
+        std::filesystem::remove_all(scratch_.Root() / "config");
+        c.arrange(scratch_.Root() / "config", File());
+        const ProgramRun run = Run();
+        EXPECT_EQ(run.status, 0) << run.errors;
+        const std::string line = "olvane: settings file [" + File().string() + "] cannot be saved: ";
+        EXPECT_EQ(run.errors.find(line), 0u) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        const std::vector<std::string> lines = SettingsLogLines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& logged) {
+                                    return logged.find(line.substr(std::string("olvane: ").size())) !=
+                                           std::string::npos;
+                                }),
+                  1);
+    }
+}
+
 } // namespace

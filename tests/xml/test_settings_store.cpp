@@ -1,6 +1,7 @@
 // The settings store: typed reads that fall back on anything out of place, the limits of what it
 // keeps, and a file written only when something changed and read back as written.
 #include "support/Host.h"
+#include "support/LogCapture.h"
 #include "support/TempPath.h"
 #include "xml/SettingsStore.h"
 
@@ -85,6 +86,42 @@ TEST(SettingsStore, SavedValuesReadBackAndAnUnchangedStoreWritesNothing)
     ASSERT_TRUE(again.Save());
     EXPECT_FALSE(std::filesystem::exists(file)) << "the same value is no change";
     std::filesystem::remove_all(folder);
+}
+
+// The configuration folder named at a file, or a folder where the file goes: the settings cannot
+// be kept, and the one line that says so names the file and the reason.
+TEST(SettingsStore, ASaveThatCannotBeDoneSaysWhereAndWhyInOneLine)
+{
+    const std::filesystem::path root = TarnTest::TempPath("unsaved");
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "config" / "olvane" / "settings.xml");
+    std::ofstream(root / "file") << "not a folder";
+    struct Case
+    {
+        std::filesystem::path file;
+        const char* why;
+    };
+    const Case cases[] = {{root / "file" / "olvane" / "settings.xml", "cannot be made"},
+                          {root / "config" / "olvane" / "settings.xml", "a folder is in its place"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file.string());
+        SettingsStore store(Platform::FromOsPath(c.file.string()));
+        store.SetInt("volume", 40);
+        TarnTest::LogCapture log;
+        EXPECT_FALSE(store.Save());
+        EXPECT_TRUE(store.Changed()) << "still to be saved";
+        const std::string line = "settings file [" + Platform::ToOsPath(store.Path()) + "] cannot be saved: ";
+        EXPECT_EQ(store.SaveProblem().find(line), 0u) << store.SaveProblem();
+        EXPECT_NE(store.SaveProblem().find(c.why), std::string::npos) << store.SaveProblem();
+        EXPECT_EQ(log.Count(line), 1u);
+        EXPECT_EQ(log.CountExact("Tarn::SettingsStore::Save " + store.SaveProblem()), 1u);
+    }
+    SettingsStore saved(Platform::FromOsPath((root / "saved.xml").string()));
+    saved.SetInt("volume", 40);
+    ASSERT_TRUE(saved.Save());
+    EXPECT_EQ(saved.SaveProblem(), "");
+    std::filesystem::remove_all(root);
 }
 
 TEST(SettingsStore, TheDefaultPathFollowsTheConfigurationFolder)
