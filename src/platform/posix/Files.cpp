@@ -1,6 +1,7 @@
 // File-system services over POSIX and std::filesystem, with ANSI backslash paths at the interface.
 #include "platform/system/Files.h"
 
+#include "platform/system/HostFiles.h"
 #include "platform/system/System.h"
 
 #include <atomic>
@@ -16,15 +17,10 @@ namespace Platform
 {
 namespace fs = std::filesystem;
 
-namespace
+namespace Detail
 {
 
-bool HasWildcard(const std::string& text)
-{
-    return text.find_first_of("*?") != std::string::npos;
-}
-
-bool IsDirectoryOs(const std::string& osPath)
+bool IsOsFolder(const std::string& osPath)
 {
     struct stat st
     {
@@ -32,7 +28,7 @@ bool IsDirectoryOs(const std::string& osPath)
     return stat(osPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ExistsOs(const std::string& osPath)
+bool OsPathExists(const std::string& osPath)
 {
     struct stat st
     {
@@ -40,7 +36,7 @@ bool ExistsOs(const std::string& osPath)
     return lstat(osPath.c_str(), &st) == 0;
 }
 
-} // namespace
+} // namespace Detail
 
 std::FILE* OpenOsFile(const std::string& osPath, const char* mode)
 {
@@ -87,54 +83,10 @@ bool GetFileStatus(const std::string& path, FileStatus& out)
     return true;
 }
 
-std::vector<DirEntry> FindEntries(const std::string& pattern)
-{
-    std::vector<DirEntry> entries;
-    const std::string osPattern = ToOsPath(pattern);
-    const size_t slash = osPattern.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : osPattern.substr(0, slash + 1);
-    const std::string namePattern = slash == std::string::npos ? osPattern : osPattern.substr(slash + 1);
-
-    if (!HasWildcard(namePattern))
-    {
-        std::string trimmed = osPattern;
-        while (trimmed.size() > 1 && trimmed.back() == '/')
-        {
-            trimmed.pop_back();
-        }
-        if (!namePattern.empty() && ExistsOs(trimmed))
-        {
-            entries.push_back({FromOsPath(namePattern), IsDirectoryOs(trimmed)});
-        }
-        return entries;
-    }
-
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-    {
-        return entries;
-    }
-    while (dirent* entry = readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-        {
-            continue;
-        }
-        // Wildcards match without regard to case, as the file systems the content was made on do.
-        if (fnmatch(namePattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
-        {
-            entries.push_back({FromOsPath(name), IsDirectoryOs(folder + "/" + name)});
-        }
-    }
-    closedir(dir);
-    return entries;
-}
-
 bool DeleteFile(const std::string& path)
 {
     const std::string os = ToOsPath(path);
-    return !IsDirectoryOs(os) && unlink(os.c_str()) == 0;
+    return !Detail::IsOsFolder(os) && unlink(os.c_str()) == 0;
 }
 
 bool IsFileSystemRoot(const std::string& path)
@@ -149,32 +101,43 @@ bool IsFileSystemRoot(const std::string& path)
            target.st_dev == root.st_dev && target.st_ino == root.st_ino;
 }
 
-bool DeleteTree(const std::string& path)
+namespace Detail
 {
-    std::error_code error;
-    const fs::path target = ToOsPath(path);
-    if (!fs::exists(fs::symlink_status(target, error)))
+
+std::vector<DirEntry> ListMatchingEntries(const std::string& osFolder, const std::string& namePattern)
+{
+    std::vector<DirEntry> entries;
+    DIR* dir = opendir(osFolder.c_str());
+    if (!dir)
     {
-        return false;
+        return entries;
     }
-    fs::remove_all(target, error);
-    return !error;
+    while (dirent* entry = readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+        {
+            continue;
+        }
+        // Wildcards match without regard to case, as the file systems the content was made on do.
+        if (fnmatch(namePattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
+        {
+            entries.push_back({FromOsPath(name), IsOsFolder(osFolder + "/" + name)});
+        }
+    }
+    closedir(dir);
+    return entries;
 }
 
-bool MoveFile(const std::string& to, const std::string& from)
+bool MoveToFreeName(const std::string& to, const std::string& from)
 {
     const std::string osTo = ToOsPath(to);
     const std::string osFrom = ToOsPath(from);
-    if (ExistsOs(osTo) || !ExistsOs(osFrom))
-    {
-        errno = ExistsOs(osTo) ? EEXIST : ENOENT;
-        return false;
-    }
     if (std::rename(osFrom.c_str(), osTo.c_str()) == 0)
     {
         return true;
     }
-    if (errno != EXDEV || IsDirectoryOs(osFrom))
+    if (errno != EXDEV || IsOsFolder(osFrom))
     {
         return false;
     }
@@ -184,16 +147,12 @@ bool MoveFile(const std::string& to, const std::string& from)
     return !error && unlink(osFrom.c_str()) == 0;
 }
 
-bool RenameFile(const std::string& to, const std::string& from)
+bool RenameToFreeName(const std::string& to, const std::string& from)
 {
-    const std::string osTo = ToOsPath(to);
-    if (ExistsOs(osTo))
-    {
-        errno = EEXIST;
-        return false;
-    }
-    return std::rename(ToOsPath(from).c_str(), osTo.c_str()) == 0;
+    return ReplaceFile(to, from);
 }
+
+} // namespace Detail
 
 bool ReplaceFile(const std::string& to, const std::string& from)
 {
@@ -249,7 +208,7 @@ bool CopyFile(const std::string& to, const std::string& from)
 {
     std::error_code error;
     const std::string osFrom = ToOsPath(from);
-    if (IsDirectoryOs(osFrom))
+    if (Detail::IsOsFolder(osFrom))
     {
         errno = EISDIR;
         return false;

@@ -2,6 +2,7 @@
 // path goes to the OS as UTF-16, so that folders named in any script work.
 #include "platform/system/Files.h"
 
+#include "platform/system/HostFiles.h"
 #include "platform/system/System.h"
 #include "platform/win32/WideText.h"
 
@@ -17,24 +18,15 @@
 
 #include <atomic>
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 namespace Platform
 {
-namespace fs = std::filesystem;
-
 namespace
 {
 
 std::wstring Wide(const std::string& ansiPath)
 {
     return Detail::WidePath(ToOsPath(ansiPath));
-}
-
-bool HasWildcard(const std::string& text)
-{
-    return text.find_first_of("*?") != std::string::npos;
 }
 
 DWORD Attributes(const std::wstring& path)
@@ -215,31 +207,24 @@ bool GetFileStatus(const std::string& path, FileStatus& out)
     return true;
 }
 
-std::vector<DirEntry> FindEntries(const std::string& pattern)
+namespace Detail
+{
+
+bool OsPathExists(const std::string& osPath)
+{
+    return Exists(WidePath(osPath));
+}
+
+bool IsOsFolder(const std::string& osPath)
+{
+    return IsDirectory(WidePath(osPath));
+}
+
+std::vector<DirEntry> ListMatchingEntries(const std::string& osFolder, const std::string& namePattern)
 {
     std::vector<DirEntry> entries;
-    const std::string osPattern = ToOsPath(pattern);
-    const size_t slash = osPattern.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : osPattern.substr(0, slash + 1);
-    const std::string namePattern = slash == std::string::npos ? osPattern : osPattern.substr(slash + 1);
-
-    if (!HasWildcard(namePattern))
-    {
-        std::string trimmed = osPattern;
-        while (trimmed.size() > 1 && trimmed.back() == '/')
-        {
-            trimmed.pop_back();
-        }
-        const std::wstring wide = Detail::WidePath(trimmed);
-        if (!namePattern.empty() && Exists(wide))
-        {
-            entries.push_back({FromOsPath(namePattern), IsDirectory(wide)});
-        }
-        return entries;
-    }
-
     WIN32_FIND_DATAW found{};
-    const std::wstring search = Detail::WidePath(folder + (folder.ends_with('/') ? "*" : "/*"));
+    const std::wstring search = WidePath(osFolder + (osFolder.ends_with('/') ? "*" : "/*"));
     const HANDLE find =
         FindFirstFileExW(search.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (find == INVALID_HANDLE_VALUE)
@@ -248,7 +233,7 @@ std::vector<DirEntry> FindEntries(const std::string& pattern)
     }
     do
     {
-        const std::string name = Detail::Utf8FromWide(found.cFileName);
+        const std::string name = Utf8FromWide(found.cFileName);
         if (name == "." || name == ".." || !Matches(namePattern, name))
         {
             continue;
@@ -258,6 +243,8 @@ std::vector<DirEntry> FindEntries(const std::string& pattern)
     FindClose(find);
     return entries;
 }
+
+} // namespace Detail
 
 bool DeleteFile(const std::string& path)
 {
@@ -305,41 +292,21 @@ bool IsFileSystemRoot(const std::string& path)
     return os.starts_with("//") && os.find('/', os.find('/', 2) + 1) == std::string::npos;
 }
 
-bool DeleteTree(const std::string& path)
+namespace Detail
 {
-    std::error_code error;
-    const fs::path target = FileSystemPath(path);
-    if (!fs::exists(fs::symlink_status(target, error)))
-    {
-        return false;
-    }
-    fs::remove_all(target, error);
-    return !error;
+
+// Another volume: copied, then the original removed (files only, as on POSIX).
+bool MoveToFreeName(const std::string& to, const std::string& from)
+{
+    return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_COPY_ALLOWED) || Failed();
 }
 
-bool MoveFile(const std::string& to, const std::string& from)
+bool RenameToFreeName(const std::string& to, const std::string& from)
 {
-    const std::wstring wideTo = Wide(to);
-    const std::wstring wideFrom = Wide(from);
-    if (Exists(wideTo) || !Exists(wideFrom))
-    {
-        errno = Exists(wideTo) ? EEXIST : ENOENT;
-        return false;
-    }
-    // Another volume: copied, then the original removed (files only, as on POSIX).
-    return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_COPY_ALLOWED) || Failed();
+    return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), 0) || Failed();
 }
 
-bool RenameFile(const std::string& to, const std::string& from)
-{
-    const std::wstring wideTo = Wide(to);
-    if (Exists(wideTo))
-    {
-        errno = EEXIST;
-        return false;
-    }
-    return MoveFileExW(Wide(from).c_str(), wideTo.c_str(), 0) || Failed();
-}
+} // namespace Detail
 
 bool ReplaceFile(const std::string& to, const std::string& from)
 {
