@@ -8,13 +8,15 @@ TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
 HOST=x86_64-w64-mingw32
 MINGW_ROOT=/usr/$HOST
 # Source packages, in build order (libbacktrace comes from gcc's).
-SOURCES=(libsdl2 libpng1.6 freetype libsdl2-image libsdl2-mixer kissfft gcc-12)
+SOURCES=(libsdl2 libpng1.6 freetype libsdl2-image libogg libvorbis libsdl2-mixer kissfft gcc-12)
 # What a complete prefix holds; a prefix missing one of these is built again.
 PRODUCTS=(
   bin/SDL2.dll lib/cmake/SDL2/SDL2Config.cmake
   bin/libpng16.dll include/png.h
   bin/libfreetype.dll include/freetype2/ft2build.h
   bin/SDL2_image.dll lib/cmake/SDL2_image/SDL2_imageConfig.cmake
+  bin/libogg.dll include/ogg/ogg.h lib/cmake/Ogg/OggConfig.cmake
+  bin/libvorbis.dll bin/libvorbisfile.dll include/vorbis/vorbisfile.h
   bin/SDL2_mixer.dll lib/cmake/SDL2_mixer/SDL2_mixerConfig.cmake
   bin/libkissfft-float.dll lib/cmake/kissfft/kissfft-config.cmake
   lib/libbacktrace.a include/backtrace.h include/backtrace-supported.h include/gstdint.h
@@ -29,9 +31,10 @@ usage() {
   cat <<EOF
 Usage: scripts/build-windows-deps.sh [-j N] [--force] [PREFIX]
 
-Builds SDL2, SDL2_image, SDL2_mixer, FreeType, libpng and KISS FFT as DLLs, and libbacktrace and
-GoogleTest (from /usr/src/googletest) as static libraries for 64-bit Windows, from Debian's source packages (enabling deb-src for the
-machine's own apt sources if needed), with x86_64-w64-mingw32-gcc-posix.
+Builds SDL2, SDL2_image, SDL2_mixer, libogg, libvorbis, FreeType, libpng and KISS FFT as DLLs, and
+libbacktrace and GoogleTest (from /usr/src/googletest) as static libraries for 64-bit Windows, from
+Debian's source packages (enabling deb-src for the machine's own apt sources if needed), with
+x86_64-w64-mingw32-gcc-posix.
 
 PREFIX defaults to build-windows-deps/ at the repository root, where the toolchain file
 cmake/mingw-w64-x86_64.cmake looks (elsewhere: -DTARN_WINDOWS_PREFIX=PREFIX). The source versions
@@ -70,7 +73,7 @@ PREFIX=$(cd "$PREFIX" && pwd)
 
 missing=()
 for tool in cmake ninja make tar xz awk sha256sum apt-get dpkg-source \
-  $HOST-gcc-posix $HOST-g++-posix $HOST-windres; do
+  $HOST-gcc-posix $HOST-g++-posix $HOST-windres $HOST-dlltool; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 for file in $MINGW_ROOT/include/zlib.h $MINGW_ROOT/lib/libz.a /usr/include/boost/version.hpp \
@@ -264,9 +267,24 @@ if [[ $(grep -c 'NOT SDL2IMAGE_VENDORED AND NOT SDL2IMAGE_BACKEND_STB ' "$config
 fi
 build_cmake SDL2_image libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
   -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_TGA=ON
-# Every codec built in (stb_vorbis, dr_flac, dr_mp3, timidity): no DLLs to load at run time.
+# Ogg Vorbis through libvorbisfile, as Debian's SDL2_mixer decodes it on Linux. With stb_vorbis,
+# SDL_mixer puts whole blocks of the mixer's size into SDL's audio stream, and SDL 2.26's flush
+# pushes out the frames the resampler holds back only while its staging buffer is partly filled,
+# which such blocks never leave it: a .ogg at another rate than the mixer's loaded 512 frames short
+# of its end (226 ms of 250). libvorbisfile's packet-sized reads leave the staging buffer filled.
+# Their .def files would name the DLL in its import library: libogg's as ogg.dll, not the
+# libogg.dll built; libvorbis's by a bare LIBRARY that ld refuses. Without the line, ld names the
+# file it writes.
+for pkg in libogg libvorbis; do
+  sed -i -E '/^LIBRARY([[:space:]]|$)/d' "$(src_dir $pkg)"/win32/*.def
+done
+build_cmake libogg libogg -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+build_cmake libvorbis libvorbis
+# The other codecs built in (dr_flac, dr_mp3, timidity): only libvorbisfile is linked as a DLL,
+# and directly: no library loaded by name at run time.
 build_cmake SDL2_mixer libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
-  -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_FLAC_DRFLAC=ON \
+  -DSDL2MIXER_VORBIS=VORBISFILE -DSDL2MIXER_VORBIS_VORBISFILE_SHARED=OFF \
+  -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_FLAC_DRFLAC=ON \
   -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MOD=OFF \
   -DSDL2MIXER_MIDI_FLUIDSYNTH=OFF -DSDL2MIXER_CMD=OFF
 # KISS FFT sets its install folders only for UNIX; without these it writes to /kissfft and /cmake.
@@ -314,6 +332,10 @@ ln -sfn /usr/include/boost "$PREFIX/include/boost"
 
 for product in "${PRODUCTS[@]}"; do
   [[ -e $PREFIX/$product ]] || die "the build left no $PREFIX/$product; see $LOGS/"
+done
+for implib in "$PREFIX"/lib/*.dll.a; do
+  dll=$($HOST-dlltool --identify "$implib")
+  [[ -e $PREFIX/bin/$dll ]] || die "$implib links $dll, which is not in $PREFIX/bin"
 done
 rm -rf "$WORK"
 echo "$stamp" >"$PREFIX/versions.txt"
