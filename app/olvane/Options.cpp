@@ -2,6 +2,7 @@
 #include "Options.h"
 
 #include "core/TarnVersion.h"
+#include "platform/system/System.h"
 
 #include <algorithm>
 #include <functional>
@@ -104,7 +105,9 @@ std::string OlvaneHelp()
         text += left + entry.help + "\n";
     }
     text += "\nOther arguments of the form /key or /key:value go to the game's command line.\n"
-            "Settings are kept in $XDG_CONFIG_HOME/olvane/settings.xml (else ~/.config/olvane/).\n"
+            "Settings are kept in " +
+            Platform::UserConfigFileText("olvane", "settings.xml") +
+            ".\n"
             "Exit status 0 after a clean shut-down, 1 when the game could not start, 2 for a bad\n"
             "command line.\n";
     return text;

@@ -143,6 +143,9 @@ std::string UserFolderName(const std::string& program);
 // game run from its build or unpacked folder), rather than always in the per-user state folder
 // (Windows: the install folder may be read-only and belongs to every user of the machine).
 bool WritesLogsBesideItsFiles();
+// Where a program's file in the per-user settings folder is, as a person reads it in a help text
+// ("$XDG_CONFIG_HOME/olvane/settings.xml (else ~/.config/olvane/)", "%APPDATA%\Olvane\settings.xml").
+std::string UserConfigFileText(const std::string& program, const std::string& file);
 // The last error of the calling thread as an errno value: the layer's calls that fail set errno on
 // every host, Win32 errors translated.
 int LastErrorNumber();
