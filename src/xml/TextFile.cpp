@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace Tarn
@@ -21,6 +23,7 @@ namespace
 
 // Offsets in a document are 32-bit; larger files are refused.
 constexpr int64_t MAX_FILE_SIZE = 0x7FFFFFFF;
+constexpr size_t READ_CHUNK = 64 * 1024;
 constexpr uint32_t HEAD_SIZE = 1024;
 
 bool IsByteCodePage(int codePage)
@@ -285,11 +288,12 @@ bool TextFile::RawRead(std::string& bytes, uint32_t& nulls, size_t& firstNul)
     bytes.clear();
     bytes.reserve(count_);
     Platform::PrepareForWriting(bytes.data(), count_);
-    char chunk[64 * 1024];
+    // On the heap: a game thread's stack may be smaller than the buffer.
+    const std::unique_ptr<char[]> chunk(new char[READ_CHUNK]);
     while (bytes.size() < count_)
     {
-        const size_t got = std::fread(chunk, 1, std::min(sizeof chunk, count_ - bytes.size()), file_);
-        bytes.append(chunk, got);
+        const size_t got = std::fread(chunk.get(), 1, std::min(READ_CHUNK, count_ - bytes.size()), file_);
+        bytes.append(chunk.get(), got);
         if (got == 0)
         {
             break;
@@ -342,9 +346,24 @@ void TextFile::AddConversion(ResultCode code, size_t length, bool lost)
     }
 }
 
+// A large file can need more memory than the machine gives: its load fails, with the reason in
+// the result, rather than the program.
 bool TextFile::ReadText(std::string& text)
 {
     result_.clear();
+    try
+    {
+        return ReadAndConvert(text);
+    }
+    catch (const std::bad_alloc&)
+    {
+        result_.clear();
+        return FileError(ENOMEM);
+    }
+}
+
+bool TextFile::ReadAndConvert(std::string& text)
+{
     if (position_ >= fileSize_)
     {
         AddResultRecord(result_, ResultCode::Read, {{"encoding", encoding_}, {"length", int64_t{0}}});

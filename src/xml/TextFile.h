@@ -23,7 +23,8 @@ public:
     TextFile& operator=(const TextFile&) = delete;
 
     bool Open(const std::string& path);
-    // Reads the rest of the file after the mark, converted to the ANSI code page, onto text.
+    // Reads the rest of the file after the mark, converted to the ANSI code page, onto text. False,
+    // with a file error (ENOMEM) in the result, when memory runs out.
     bool ReadText(std::string& text);
     bool WriteText(const std::string& text);
     bool Close();
@@ -43,6 +44,7 @@ private:
     // Reads the rest of the file and removes NUL units; firstNul: the unit (after removal) where
     // the first one was.
     bool RawRead(std::string& bytes, uint32_t& nulls, size_t& firstNul);
+    bool ReadAndConvert(std::string& text);
     bool WriteBytes(const std::string& bytes);
     void AddConversion(ResultCode code, size_t length, bool lost);
     bool Utf16() const;

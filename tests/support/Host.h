@@ -60,7 +60,13 @@ struct ProgramRun
     unsigned timeoutSeconds = 60;         // then it is ended, with status 124 as timeout(1) gives
     unsigned long long fileSizeLimit = 0; // files it writes cannot grow beyond this (0: no limit;
                                           // only where FileSizeLimit::Supported())
+    unsigned long long memoryLimit = 0;   // bytes of address space it may map (0: no limit; only
+                                          // where MemoryLimitsSupported())
+    unsigned long long stackLimit = 0;    // bytes of its main thread's stack (likewise)
 };
+// Whether RunProgram can hold a program to memoryLimit and stackLimit (POSIX: its resource
+// limits; Windows sets a thread's stack in the program file).
+bool MemoryLimitsSupported();
 struct ProgramResult
 {
     int exitCode = -1; // -1 when it could not start or did not exit on its own (a signal, a fault)

@@ -32,6 +32,16 @@ namespace
         setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, SIG_IGN);
     }
+    if (run.memoryLimit != 0)
+    {
+        const rlimit limit{rlim_t(run.memoryLimit), rlim_t(run.memoryLimit)};
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    if (run.stackLimit != 0)
+    {
+        const rlimit limit{rlim_t(run.stackLimit), rlim_t(run.stackLimit)};
+        setrlimit(RLIMIT_STACK, &limit);
+    }
     std::vector<std::string> words = SplitArguments(run.arguments);
     std::vector<char*> argv{const_cast<char*>(run.program.c_str())};
     for (std::string& word : words)
@@ -96,6 +106,11 @@ const char* StateHomeVariable()
 const char* ConfigHomeVariable()
 {
     return "XDG_CONFIG_HOME";
+}
+
+bool MemoryLimitsSupported()
+{
+    return true;
 }
 
 std::filesystem::path ProgramPath(const std::filesystem::path& folder, const std::string& name)

@@ -135,6 +135,11 @@ const char* ConfigHomeVariable()
     return "APPDATA";
 }
 
+bool MemoryLimitsSupported()
+{
+    return false;
+}
+
 std::filesystem::path ProgramPath(const std::filesystem::path& folder, const std::string& name)
 {
     return folder / (name + ".exe");
