@@ -33,6 +33,10 @@ public:
     int Descriptor() const { return fd_; }
 
 private:
+    // Host: opens the new file as Create and CreateOsPath promise, into fd_; 0 or the error number.
+    int OpenNew(const char* path);
+    int OpenNewOsPath(const char* osPath);
+
     int fd_ = -1;
     int error_ = 0;
     char text_[TEXT_BUFFER];

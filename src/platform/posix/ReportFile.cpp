@@ -1,13 +1,10 @@
 // The report file over open(2) and write(2).
 #include "platform/crash/ReportFile.h"
 
-#include "platform/crash/SafeFormat.h"
 #include "platform/system/System.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdarg>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,39 +37,18 @@ int OpenExclusive(const char* osPath)
 
 } // namespace
 
-ReportFile::~ReportFile()
+int ReportFile::OpenNew(const char* path)
 {
-    Close();
-}
-
-int ReportFile::Create(const char* path)
-{
-    Close();
-    error_ = 0;
     char osPath[PATH_MAX];
     fd_ = ToOsPathInPlace(path, osPath, sizeof osPath) ? OpenExclusive(osPath)
                                                        : OpenExclusive(ToOsPath(path).c_str());
     return fd_ >= 0 ? 0 : errno;
 }
 
-int ReportFile::CreateOsPath(const char* osPath)
+int ReportFile::OpenNewOsPath(const char* osPath)
 {
-    Close();
-    error_ = 0;
     fd_ = OpenExclusive(osPath);
     return fd_ >= 0 ? 0 : errno;
-}
-
-void ReportFile::Print(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int length = SafeFormatV(text_, sizeof text_, format, args);
-    va_end(args);
-    if (length > 0)
-    {
-        Write(text_, std::min(static_cast<size_t>(length), sizeof text_ - 1));
-    }
 }
 
 void ReportFile::Write(const char* text, size_t size)

@@ -2,13 +2,11 @@
 // keeps a handle's value within 32 bits.
 #include "platform/crash/ReportFile.h"
 
-#include "platform/crash/SafeFormat.h"
 #include "platform/system/System.h"
 #include "platform/win32/WideText.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdint>
 #include <windows.h>
 
@@ -65,35 +63,14 @@ int OpenExclusive(const char* osPath, int& fd)
 
 } // namespace
 
-ReportFile::~ReportFile()
+int ReportFile::OpenNew(const char* path)
 {
-    Close();
-}
-
-int ReportFile::Create(const char* path)
-{
-    Close();
-    error_ = 0;
     return IsAscii(path) ? OpenExclusive(path, fd_) : OpenExclusive(ToOsPath(path).c_str(), fd_);
 }
 
-int ReportFile::CreateOsPath(const char* osPath)
+int ReportFile::OpenNewOsPath(const char* osPath)
 {
-    Close();
-    error_ = 0;
     return OpenExclusive(osPath, fd_);
-}
-
-void ReportFile::Print(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int length = SafeFormatV(text_, sizeof text_, format, args);
-    va_end(args);
-    if (length > 0)
-    {
-        Write(text_, std::min(static_cast<size_t>(length), sizeof text_ - 1));
-    }
 }
 
 void ReportFile::Write(const char* text, size_t size)
