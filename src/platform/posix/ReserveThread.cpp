@@ -1,8 +1,7 @@
 // Requests travel as pointers through a pipe (a write below PIPE_BUF is atomic); the caller waits
 // on its request's done flag with short sleeps, which a signal handler may do.
-#include "platform/crash/ReserveThread.h"
+#include "platform/crash/HostThreads.h"
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -16,22 +15,14 @@ namespace Platform
 namespace
 {
 
-struct Request
-{
-    void (*task)(void*) = nullptr;
-    void* argument = nullptr;
-    std::atomic<bool> done{false};
-};
+using Detail::ReserveRequest;
 
-thread_local bool t_isReserve = false;
-std::atomic<bool> g_started{false};
-std::atomic<bool> g_running{false};
 int g_requestRead = -1;
 int g_requestWrite = -1;
 
 // The pipe carries the request's address, so the sizes below are a pointer's on purpose.
 // NOLINTBEGIN(bugprone-sizeof-expression)
-bool ReadRequest(Request*& request)
+bool ReadRequest(ReserveRequest*& request)
 {
     char* bytes = reinterpret_cast<char*>(&request);
     size_t got = 0;
@@ -54,28 +45,26 @@ bool ReadRequest(Request*& request)
 
 void* Serve(void*)
 {
-    t_isReserve = true;
+    Detail::BecomeReserveThread();
     // The allocator gives a thread its arena at its first allocation: taken now, while no lock is
     // held by a faulting thread, it is one of its own.
     void* volatile block = std::malloc(64);
     std::free(block);
-    Request* request = nullptr;
+    ReserveRequest* request = nullptr;
     while (ReadRequest(request))
     {
-        request->task(request->argument);
-        request->done.store(true);
+        Detail::RunReserveRequest(*request);
     }
     return nullptr;
 }
 
 } // namespace
 
-bool StartReserveThread()
+namespace Detail
 {
-    if (g_started.exchange(true))
-    {
-        return g_running.load();
-    }
+
+bool StartReserveHostThread()
+{
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
     {
@@ -103,20 +92,12 @@ bool StartReserveThread()
     {
         ::pthread_setname_np(thread, "tarn-reserve");
     }
-    g_running.store(started);
     return started;
 }
 
-bool RunOnReserveThread(void (*task)(void*), void* argument)
+bool RunOnHostReserveThread(ReserveRequest& request)
 {
-    if (!g_running.load() || t_isReserve)
-    {
-        return false;
-    }
-    Request request;
-    request.task = task;
-    request.argument = argument;
-    Request* pointer = &request;
+    ReserveRequest* pointer = &request;
     // The pipe carries the pointer itself.
     // NOLINTBEGIN(bugprone-sizeof-expression)
     ssize_t written;
@@ -136,4 +117,5 @@ bool RunOnReserveThread(void (*task)(void*), void* argument)
     return true;
 }
 
+} // namespace Detail
 } // namespace Platform

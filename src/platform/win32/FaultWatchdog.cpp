@@ -2,12 +2,8 @@
 // so that it takes the new deadline. It reads the real tick count: an installed manual clock does
 // not move while a report hangs. A thread of the system's, not of the runtime: starting and
 // running it allocates nothing of the runtime's heap.
-#include "platform/crash/FaultWatchdog.h"
+#include "platform/crash/HostThreads.h"
 
-#include "platform/crash/Crash.h"
-
-#include <atomic>
-#include <csignal>
 #include <cstdint>
 #include <windows.h>
 
@@ -17,24 +13,8 @@ namespace
 {
 
 constexpr SIZE_T kWatchdogStack = 64 * 1024;
-constexpr char kCutShort[] =
-    "\nReport cut short: it did not finish within 5 s (a lock held by the faulting code?); the process "
-    "ends here.\n";
-constexpr char kStderrNote[] =
-    "Tarn: the handling of a fault did not finish within 5 s (a lock held by the faulting code?); the "
-    "process ends\n";
 
-std::atomic<bool> g_started{false};
-std::atomic<int> g_depth{0};
-std::atomic<int64_t> g_deadlineMs{0}; // 0: disarmed
-std::atomic<int> g_signal{SIGABRT};
-std::atomic<int> g_report{-1};
 HANDLE g_wake = nullptr;
-
-int64_t MonotonicMs()
-{
-    return static_cast<int64_t>(::GetTickCount64());
-}
 
 void WriteAll(HANDLE file, const char* text, size_t size)
 {
@@ -50,48 +30,24 @@ void WriteAll(HANDLE file, const char* text, size_t size)
     }
 }
 
-[[noreturn]] void Expire()
-{
-    WriteAll(reinterpret_cast<HANDLE>(static_cast<intptr_t>(g_report.load())), kCutShort,
-             sizeof kCutShort - 1);
-    WriteAll(::GetStdHandle(STD_ERROR_HANDLE), kStderrNote, sizeof kStderrNote - 1);
-    const int signal = g_signal.load();
-    EndProcessBySignal(signal > 0 ? signal : SIGABRT);
-}
-
 DWORD WINAPI Watch(void*)
 {
-    for (;;)
-    {
-        const int64_t deadline = g_deadlineMs.load();
-        DWORD timeout = INFINITE;
-        if (deadline != 0)
-        {
-            const int64_t left = deadline - MonotonicMs();
-            if (left <= 0)
-            {
-                Expire();
-            }
-            timeout = static_cast<DWORD>(left);
-        }
-        ::WaitForSingleObject(g_wake, timeout);
-    }
+    Detail::WatchFaultReports();
 }
 
 } // namespace
 
-bool StartFaultWatchdog()
+namespace Detail
 {
-    if (g_started.exchange(true))
-    {
-        return true;
-    }
+
+bool MakeWatchdogWake()
+{
     g_wake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!g_wake)
-    {
-        g_started.store(false);
-        return false;
-    }
+    return g_wake != nullptr;
+}
+
+bool StartWatchdogThread()
+{
     const HANDLE thread =
         ::CreateThread(nullptr, kWatchdogStack, &Watch, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (!thread)
@@ -102,30 +58,30 @@ bool StartFaultWatchdog()
     return true;
 }
 
-void ArmFaultWatchdog(int signal)
+int64_t WatchdogClockMs()
 {
-    if (signal > 0)
-    {
-        g_signal.store(signal);
-    }
-    g_depth.fetch_add(1);
-    g_deadlineMs.store(MonotonicMs() + FAULT_REPORT_SECONDS * 1000);
+    return static_cast<int64_t>(::GetTickCount64());
+}
+
+void WakeWatchdog()
+{
     ::SetEvent(g_wake);
 }
 
-void DisarmFaultWatchdog()
+void AwaitWatchdogWake(int timeoutMs)
 {
-    if (g_depth.fetch_sub(1) == 1)
-    {
-        g_deadlineMs.store(0);
-        g_signal.store(SIGABRT);
-        ::SetEvent(g_wake);
-    }
+    ::WaitForSingleObject(g_wake, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
 }
 
-void SetWatchedReport(int fd)
+void WriteToReport(int report, const char* text, size_t size)
 {
-    g_report.store(fd);
+    WriteAll(reinterpret_cast<HANDLE>(static_cast<intptr_t>(report)), text, size);
 }
 
+void WriteToStandardError(const char* text, size_t size)
+{
+    WriteAll(::GetStdHandle(STD_ERROR_HANDLE), text, size);
+}
+
+} // namespace Detail
 } // namespace Platform

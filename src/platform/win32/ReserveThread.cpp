@@ -5,7 +5,7 @@
 // Unlike glibc's allocator, the C runtime's heap has one lock for every thread: after a fault
 // inside it, the reserve thread's own allocations wait as the faulting thread's would, and the
 // watchdog ends the process once the report's other sections are written.
-#include "platform/crash/ReserveThread.h"
+#include "platform/crash/HostThreads.h"
 
 #include <atomic>
 #include <windows.h>
@@ -15,65 +15,47 @@ namespace Platform
 namespace
 {
 
-struct Request
-{
-    void (*task)(void*) = nullptr;
-    void* argument = nullptr;
-    std::atomic<bool> done{false};
-};
+using Detail::ReserveRequest;
 
-thread_local bool t_isReserve = false;
-std::atomic<bool> g_started{false};
-std::atomic<bool> g_running{false};
 std::atomic<bool> g_slotTaken{false};
-std::atomic<Request*> g_request{nullptr};
+std::atomic<ReserveRequest*> g_request{nullptr};
 HANDLE g_wake = nullptr;
 
 DWORD WINAPI Serve(void*)
 {
-    t_isReserve = true;
+    Detail::BecomeReserveThread();
     for (;;)
     {
         ::WaitForSingleObject(g_wake, INFINITE);
-        if (Request* request = g_request.exchange(nullptr))
+        if (ReserveRequest* request = g_request.exchange(nullptr))
         {
-            request->task(request->argument);
-            request->done.store(true);
+            Detail::RunReserveRequest(*request);
         }
     }
 }
 
 } // namespace
 
-bool StartReserveThread()
+namespace Detail
 {
-    if (g_started.exchange(true))
-    {
-        return g_running.load();
-    }
+
+bool StartReserveHostThread()
+{
     g_wake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     const HANDLE thread = g_wake ? ::CreateThread(nullptr, 0, &Serve, nullptr, 0, nullptr) : nullptr;
     if (thread)
     {
         ::CloseHandle(thread);
     }
-    g_running.store(thread != nullptr);
     return thread != nullptr;
 }
 
-bool RunOnReserveThread(void (*task)(void*), void* argument)
+bool RunOnHostReserveThread(ReserveRequest& request)
 {
-    if (!g_running.load() || t_isReserve)
-    {
-        return false;
-    }
     while (g_slotTaken.exchange(true))
     {
         ::Sleep(1);
     }
-    Request request;
-    request.task = task;
-    request.argument = argument;
     g_request.store(&request);
     ::SetEvent(g_wake);
     while (!request.done.load())
@@ -84,4 +66,5 @@ bool RunOnReserveThread(void (*task)(void*), void* argument)
     return true;
 }
 
+} // namespace Detail
 } // namespace Platform
