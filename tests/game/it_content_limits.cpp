@@ -1,6 +1,7 @@
 // tarn-check on a player's machine: files past what memory, the stack or the renderer allow are
 // refused at their path with a line, never a crash.
 #include "support/Host.h"
+#include "support/ImageHeaders.h"
 #include "support/TempPath.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,21 @@ TEST_F(ContentLimits, ASmallStackChecksTheGameAsBuilt)
     const Outcome outcome = Check(0, 64u << 10);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.out << outcome.err;
     EXPECT_NE(outcome.out.find("no problems"), std::string::npos) << outcome.out;
+}
+
+// A picture that would take the decoder's memory, or more than a texture holds: said at its path,
+// with the size it declares, where tarn-check used to die or say nothing.
+TEST_F(ContentLimits, PicturesPastTheRenderersLimitsAreErrorsWithTheirSize)
+{
+    using namespace TarnTest::ImageHeaders;
+    std::ofstream(game_ / "Image" / "Card01.png", std::ios::binary) << PngHeader(26800, 26800);
+    std::ofstream(game_ / "Image" / "Card02.png", std::ios::binary)
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60000\" height=\"60000\"/>";
+    const Outcome outcome = Check();
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.out << outcome.err;
+    for (const char* line : {"Card01.png cannot be read: the image is 26800x26800 pixels, past the 16384",
+                             "Card02.png cannot be read: not a picture the game reads"})
+        EXPECT_NE(outcome.out.find(line), std::string::npos) << outcome.out;
 }
 
 } // namespace

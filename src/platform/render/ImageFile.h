@@ -1,5 +1,5 @@
-// Image files as 32-bit ARGB texels: reading PNG, BMP, JPG, TGA (and what else SDL2_image reads)
-// with a colour key, and writing PNG.
+// Image files as 32-bit ARGB texels: reading PNG, BMP, JPG, TGA, GIF and QOI with a colour key,
+// within stated limits of size, and writing PNG.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,15 @@ struct ArgbImage
     uint32_t At(uint32_t x, uint32_t y) const { return pixels[size_t(y) * width + x]; }
 };
 
-// Reads an image file (ANSI path). Texels exactly equal to a non-zero `colorKey` become transparent
-// black (0x00000000); an image without alpha reads as opaque. False when the file cannot be read.
+// What an image may declare before it is decoded: a side the renderer takes as one texture, and a
+// budget of texels (four bytes each, held a few times over while the file becomes a texture).
+constexpr uint32_t MAX_IMAGE_SIDE = 16384;
+constexpr uint64_t MAX_IMAGE_TEXELS = uint64_t(8192) * 8192;
+
+// Reads an image file (ANSI path): PNG, JPEG, BMP, GIF, QOI, or TGA by its name, whose declared
+// size is checked against the limits above before anything is decoded. Texels exactly equal to a
+// non-zero `colorKey` become transparent black (0x00000000); an image without alpha reads as
+// opaque. False when the file cannot be read, is of another kind, or is empty or too large.
 bool LoadArgbImage(const std::string& path, uint32_t colorKey, ArgbImage& out);
 
 // Why the calling thread's last LoadArgbImage failed, in the image library's words; empty after
