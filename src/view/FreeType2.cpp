@@ -24,6 +24,10 @@ constexpr const char* LOAD_FONT = "TarnView::FreeType2::LoadFont";
 
 constexpr const char* CREATE_GLYPH = "TarnView::FreeType2::CreateGlyph";
 
+// A glyph's cell is at most this many times the pixel size each way: wider than any script's
+// widest character.
+constexpr int32_t kGlyphCellEms = 4;
+
 // Converted texts kept at most; past that the cache starts again (a screen of changing numbers
 // must not grow it without end).
 constexpr size_t kWideTextsKept = 256;
@@ -172,9 +176,13 @@ int FreeType2::RenderGlyph(uint16_t codeUnit, int32_t size, GlyphCell& cell)
         return error;
     }
     const Platform::GlyphMetrics m = face_->Metrics();
-    cell.top = (m.vertAdvance - m.vertAdvance / 6 - m.horiBearingY) >> 6;
-    cell.width = m.horiAdvance >> 6;
-    cell.height = cell.top + (m.height >> 6);
+    // A font's advances are its own to declare, up to thousands of ems: the cell is bounded by the
+    // pixel size, or one glyph's texture would take gigabytes.
+    const int32_t most = kGlyphCellEms * size;
+    const int32_t vertAdvance = std::clamp(m.vertAdvance, 0, most << 6);
+    cell.top = (vertAdvance - vertAdvance / 6 - m.horiBearingY) >> 6;
+    cell.width = std::clamp(m.horiAdvance >> 6, 0, most);
+    cell.height = std::clamp(cell.top + (m.height >> 6), 0, most);
     cell.left = m.horiBearingX >> 6;
     cell.rows = m.height >> 6;
     cell.columns = m.width >> 6;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,52 @@ TEST(TextFont, ACutFontSaysSoAtLoadAndOncePerSizeItIsDrawnAt)
     EXPECT_EQ(log.Count(glyph + "30]: U+AC00" + blank), 1u);
     EXPECT_EQ(log.Lines().size(), 2u) << "once per size, not per character or per request";
     std::filesystem::remove(half);
+}
+
+// The font with its em made 16 units and every advance the largest a font holds: its glyphs would
+// declare cells of thousands of pixels a side.
+std::string FontWithHugeAdvances()
+{
+    std::ifstream in(FONT, std::ios::binary);
+    std::string font(std::istreambuf_iterator<char>(in), {});
+    const auto read16 = [&](size_t at) { return uint32_t(uint8_t(font[at])) << 8 | uint8_t(font[at + 1]); };
+    const auto read32 = [&](size_t at) { return read16(at) << 16 | read16(at + 2); };
+    const auto write16 = [&](size_t at, uint32_t value)
+    {
+        font[at] = char(value >> 8);
+        font[at + 1] = char(value & 0xFF);
+    };
+    std::map<std::string, size_t> tables;
+    for (uint32_t i = 0; i < read16(4); ++i)
+        tables[font.substr(12 + 16 * i, 4)] = read32(12 + 16 * i + 8);
+    write16(tables.at("head") + 18, 16); // units per em
+    const uint32_t metrics = read16(tables.at("hhea") + 34);
+    write16(tables.at("hhea") + 10, 0xFFFF); // the largest advance
+    for (uint32_t i = 0; i < metrics; ++i)
+        write16(tables.at("hmtx") + 4 * i, 0xFFFF);
+    return font;
+}
+
+TEST(TextFont, GlyphCellsStayWithinFourTimesThePixelSizeWhateverTheFontDeclares)
+{
+    HeadlessRenderer headless;
+    ASSERT_TRUE(headless.initialised);
+    FreeType2& text = headless.renderer.GetFreeType2();
+    const std::filesystem::path huge = TarnTest::TempPath("huge.ttf");
+    std::ofstream(huge, std::ios::binary) << FontWithHugeAdvances();
+    ASSERT_TRUE(text.LoadFont(huge.string()));
+    for (const int32_t size : {12, 16, 40})
+    {
+        for (const char16_t unit : {GA, u'A', u' '})
+        {
+            const TextureInfo* glyph = text.GetGlyph(uint16_t(unit), size);
+            ASSERT_NE(glyph, nullptr);
+            EXPECT_GT(glyph->width, 0) << "size " << size << ", U+" << std::hex << unsigned(unit);
+            EXPECT_LE(glyph->width, 4 * size) << "size " << size << ", U+" << std::hex << unsigned(unit);
+            EXPECT_LE(glyph->height, 4 * size) << "size " << size << ", U+" << std::hex << unsigned(unit);
+        }
+    }
+    std::filesystem::remove(huge);
 }
 
 TEST(TextFont, WithoutAFontNothingIsDrawnOrCached)
