@@ -5,6 +5,8 @@
 
 #include "platform/crash/Crash.h"
 
+#include <functional>
+
 namespace Platform
 {
 
@@ -21,6 +23,22 @@ void RestoreHandlersWhenDue();
 // At the recovery point after a fault: the translator's exception leaves from here; a translator
 // that does not throw leaves the fault unhandled, and the process ends.
 [[noreturn]] void TranslateFault();
+
+// The rest of a guarded step once the host has set its recovery point (a jump buffer of the
+// host's, with the point before it in `previous`): the point is the thread's innermost while the
+// step runs, and the one before it is again once the step returns or throws.
+template <typename RecoveryPoint>
+void RunFromRecoveryPoint(const std::function<void()>& step, RecoveryPoint& point, RecoveryPoint*& innermost)
+{
+    innermost = &point;
+    struct Restore
+    {
+        RecoveryPoint*& innermost;
+        RecoveryPoint* previous;
+        ~Restore() { innermost = previous; }
+    } restore{innermost, point.previous};
+    step();
+}
 
 // Host: installs its handlers (false when one could not be set), and puts back those replaced since,
 // telling NotifyHandlerRestored of each; returns how many.

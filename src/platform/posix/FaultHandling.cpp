@@ -252,20 +252,6 @@ bool IsOurs(const struct sigaction& action)
     return (action.sa_flags & SA_SIGINFO) && action.sa_sigaction == &OnFaultSignal;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Recovery points
-// ---------------------------------------------------------------------------------------------
-
-void RunStep(const std::function<void()>& step, RecoveryPoint* previous)
-{
-    struct Restore
-    {
-        RecoveryPoint* previous;
-        ~Restore() { t_recovery = previous; }
-    } restore{previous};
-    step();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -337,8 +323,7 @@ void RunGuarded(const std::function<void()>& step)
         t_recovery = point.previous;
         TranslateFault();
     }
-    t_recovery = &point;
-    RunStep(step, point.previous);
+    RunFromRecoveryPoint(step, point, t_recovery);
 }
 
 bool IsTranslated()

@@ -272,16 +272,6 @@ bool SetRuntimeSignal(int signal)
     return std::signal(signal, &OnRuntimeSignal) != SIG_ERR;
 }
 
-void RunStep(const std::function<void()>& step, RecoveryPoint* previous)
-{
-    struct Restore
-    {
-        RecoveryPoint* previous;
-        ~Restore() { t_recovery = previous; }
-    } restore{previous};
-    step();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -372,8 +362,7 @@ void RunGuarded(const std::function<void()>& step)
         }
         TranslateFault();
     }
-    t_recovery = &point;
-    RunStep(step, point.previous);
+    RunFromRecoveryPoint(step, point, t_recovery);
 }
 
 bool IsTranslated()
