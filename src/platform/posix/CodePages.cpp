@@ -1,5 +1,7 @@
-// Code pages: conversions between code pages through iconv.
+// Code pages: conversions between code pages through iconv; the Korean 50225 and 51949 are the
+// layer's own on every host (KoreanCodePages.h).
 #include "platform/system/CodePageTables.h"
+#include "platform/system/KoreanCodePages.h"
 #include "platform/system/System.h"
 
 #include <algorithm>
@@ -272,6 +274,10 @@ std::string CodePageName(unsigned codePage)
 
 ConvertedWide MultiByteToWide(unsigned codePage, std::string_view text)
 {
+    if (Detail::IsKoreanCodePage(codePage))
+    {
+        return Detail::DecodeKorean(codePage, text);
+    }
     ConvertedWide result;
     std::string name = CodePageName(codePage);
     std::string bytes;
@@ -290,6 +296,10 @@ ConvertedWide MultiByteToWide(unsigned codePage, std::string_view text)
 
 Converted WideToMultiByte(unsigned codePage, std::u16string_view text)
 {
+    if (Detail::IsKoreanCodePage(codePage))
+    {
+        return Detail::EncodeKorean(codePage, text);
+    }
     Converted result;
     std::string name = CodePageName(codePage);
     std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
@@ -307,6 +317,10 @@ Converted ConvertCodePage(unsigned fromCodePage, unsigned toCodePage, std::strin
     {
         result.text.assign(text);
         return result;
+    }
+    if (Detail::IsKoreanCodePage(fromCodePage) || Detail::IsKoreanCodePage(toCodePage))
+    {
+        return Detail::ConvertKorean(fromCodePage, toCodePage, text);
     }
     std::string from = CodePageName(fromCodePage);
     std::string to = CodePageName(toCodePage);

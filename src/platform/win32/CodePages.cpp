@@ -1,7 +1,9 @@
-// Code pages: conversions through MultiByteToWideChar and WideCharToMultiByte, with UTF-8, UTF-16
-// and UTF-32 converted by the layer itself. Each conversion replaces what it cannot convert as the
-// POSIX host does, one replacement per character lost, and refuses the sequences Tarn refuses.
+// Code pages: conversions through MultiByteToWideChar and WideCharToMultiByte, with UTF-8, UTF-16,
+// UTF-32 and the Korean 50225 and 51949 converted by the layer itself. Each conversion replaces
+// what it cannot convert as the POSIX host does, one replacement per character lost, and refuses
+// the sequences Tarn refuses.
 #include "platform/system/CodePageTables.h"
+#include "platform/system/KoreanCodePages.h"
 #include "platform/system/System.h"
 #include "platform/system/UnicodeCodecs.h"
 
@@ -26,7 +28,8 @@ bool TakesNoFlags(unsigned codePage)
 
 bool IsConvertible(unsigned codePage)
 {
-    return Detail::IsUnicodeCodePage(codePage) || IsValidCodePage(codePage);
+    return Detail::IsUnicodeCodePage(codePage) || Detail::IsKoreanCodePage(codePage) ||
+           IsValidCodePage(codePage);
 }
 
 size_t CharacterBytes(unsigned codePage, unsigned char first)
@@ -213,6 +216,10 @@ ConvertedWide MultiByteToWide(unsigned codePage, std::string_view text)
         result.ok = false;
         return result;
     }
+    if (Detail::IsKoreanCodePage(codePage))
+    {
+        return Detail::DecodeKorean(codePage, text);
+    }
     result.text.reserve(text.size());
     result.lossy = Decode(codePage, text, u'\xFFFD', result.text);
     return result;
@@ -225,6 +232,10 @@ Converted WideToMultiByte(unsigned codePage, std::u16string_view text)
     {
         result.ok = false;
         return result;
+    }
+    if (Detail::IsKoreanCodePage(codePage))
+    {
+        return Detail::EncodeKorean(codePage, text);
     }
     result.lossy = Encode(codePage, text, result.text);
     return result;
@@ -242,6 +253,10 @@ Converted ConvertCodePage(unsigned fromCodePage, unsigned toCodePage, std::strin
     {
         result.ok = false;
         return result;
+    }
+    if (Detail::IsKoreanCodePage(fromCodePage) || Detail::IsKoreanCodePage(toCodePage))
+    {
+        return Detail::ConvertKorean(fromCodePage, toCodePage, text);
     }
     std::u16string wide;
     wide.reserve(text.size());
