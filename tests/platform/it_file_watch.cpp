@@ -2,6 +2,7 @@
 #include "platform/system/FileWatch.h"
 #include "platform/system/System.h"
 #include "support/TempPath.h"
+#include "support/WatchedChanges.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,14 @@ protected:
         folder_ = Platform::FromOsPath((root_ / "XML").string());
     }
     ~FileWatchTest() override { fs::remove_all(root_); }
+
+    // Saves a file after the others and returns the name the watch reports it by: the system
+    // delivers a folder's changes in the order they are made, so all before it come before it.
+    std::string SaveLast(const std::string& name)
+    {
+        Write(root_ / "XML" / name, "last");
+        return folder_ + "\\" + name;
+    }
 
     const fs::path root_ = TarnTest::TempPath("file-watch");
     std::string folder_;
@@ -88,8 +97,12 @@ TEST_F(FileWatchTest, EachWayOfSavingIsSeenOnce)
         std::vector<std::string> expected;
         for (const std::string& name : saving.seen)
             expected.push_back(folder_ + "\\" + name);
-        EXPECT_EQ(watch.TakeChanges(), expected);
-        EXPECT_TRUE(watch.TakeChanges().empty()) << "each change is taken once";
+        const std::string last = SaveLast("Last.txt");
+        expected.push_back(last);
+        EXPECT_EQ(TarnTest::ChangesUpTo(watch, last), expected);
+        const std::string later = SaveLast("Later.txt");
+        EXPECT_EQ(TarnTest::ChangesUpTo(watch, later), std::vector<std::string>{later})
+            << "each change is taken once";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/system/System.h"
 #include "support/Host.h"
 #include "support/TempPath.h"
+#include "support/WatchedChanges.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST_F(UnicodePaths, AFileSavedInAKoreanFolderIsSeenUnderItsAnsiName)
     std::ofstream(folder / FromUtf8("\xEC\x84\xA4\xEC\xA0\x95.xml"), std::ios::binary) << "new";
     const std::vector<std::string> expected = {ansiFolder + "\\" +
                                                Platform::Utf8ToAnsi("\xEC\x84\xA4\xEC\xA0\x95.xml")};
-    EXPECT_EQ(watch.TakeChanges(), expected);
+    EXPECT_EQ(TarnTest::ChangesUpTo(watch, expected.front()), expected);
 }
 
 // josé has no form in code page 949: the game's own folder is entered by its OS name, and the

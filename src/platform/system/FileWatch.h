@@ -22,7 +22,8 @@ public:
     bool Watch(const std::string& folder);
     // The files saved since the last call (the watched folder's path, a backslash and the name,
     // ANSI), each once, in the order first seen. Never waits: an event the system has not
-    // delivered yet comes with a later call.
+    // delivered yet comes with a later call, and so does a save still going on. A save the system
+    // reports as several changes, delivered apart, is reported once, when they have all come.
     std::vector<std::string> TakeChanges();
 
 private:
