@@ -29,10 +29,20 @@ Printed PrintInto(size_t size, const char* format, ...)
     return {length, size == 0 ? buffer : buffer.c_str()};
 }
 
+// The C library's own text, through its va_list form: the format is the case's, not a literal.
+int CLibraryPrint(char* out, size_t size, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = std::vsnprintf(out, size, format, arguments);
+    va_end(arguments);
+    return length;
+}
+
 template <typename... Arguments> void ExpectAsTheCLibrary(const char* format, Arguments... arguments)
 {
     char expected[256];
-    const int length = std::snprintf(expected, sizeof expected, format, arguments...);
+    const int length = CLibraryPrint(expected, sizeof expected, format, arguments...);
     const Printed printed = PrintInto(sizeof expected, format, arguments...);
     EXPECT_EQ(printed.text, expected) << format;
     EXPECT_EQ(printed.length, length) << format;
