@@ -5,6 +5,7 @@
 #include "platform/crash/ChildProcess.h"
 #include "platform/system/System.h"
 #include "support/Host.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,6 @@
 
 namespace TarnTest
 {
-
-// Fault tests that a sanitizer intercepts (it owns SIGSEGV and friends) are skipped under one.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderSanitizer = true;
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
 
 // A temporary folder holding a copy of the probe; removed with everything in it.
 class ProbeFolder

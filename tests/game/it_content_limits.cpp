@@ -2,6 +2,7 @@
 // refused at their path with a line, never a crash.
 #include "support/Host.h"
 #include "support/ImageHeaders.h"
+#include "support/Sanitizers.h"
 #include "support/TempPath.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,8 @@ TEST_F(ContentLimits, ATableLargerThanTheMemoryLeftIsRefusedAtItsPath)
 {
     if (!TestHost::MemoryLimitsSupported())
         GTEST_SKIP() << "this host cannot limit a program's memory from outside";
+    if (TarnTest::kUnderSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
     GrowTable(game_ / "XML" / "Image.XML", 64u << 20);
     const Outcome outcome = Check(100ull << 20);
     EXPECT_EQ(outcome.exitCode, 1) << outcome.out << outcome.err;
