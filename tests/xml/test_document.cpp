@@ -680,6 +680,74 @@ TEST(Editing, SetAttributeRefusesANameTheTagCannotReadBack)
     }
 }
 
+// Start tags of an unusual form, read as the parser reads them: an edit lands where the parser
+// reads it back as written, or is refused and leaves the text as it was.
+enum class TagEdit
+{
+    SetAttribute,
+    AddChild,
+};
+
+struct UnusualStartTagCase
+{
+    const char* name;
+    unsigned codePage;
+    const char* text;
+    TagEdit edit;
+    const char* edited; // null: refused
+};
+
+void PrintTo(const UnusualStartTagCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UnusualStartTags : public ::testing::TestWithParam<UnusualStartTagCase>
+{
+};
+
+TEST_P(UnusualStartTags, EditsParseAgainAsTheIndexSays)
+{
+    const UnusualStartTagCase& c = GetParam();
+    TarnTest::ScopedAnsiCodePage page(c.codePage);
+    XMLDocument doc;
+    doc.SetFlags(Tarn::DOC_IGNORE_CASE);
+    ASSERT_TRUE(doc.SetText(c.text));
+    ASSERT_TRUE(doc.FindElement(nullptr));
+    const uint32_t element = doc.GetCurrent();
+    const bool done = c.edit == TagEdit::SetAttribute
+                          ? doc.SetAttribute(element, "k", "v")
+                          : doc.AddElement("added", nullptr, Tarn::INSERT_AS_CHILD);
+    EXPECT_EQ(done, c.edited != nullptr);
+    EXPECT_EQ(doc.GetText(), c.edited ? c.edited : c.text);
+    XMLDocument again;
+    again.SetFlags(Tarn::DOC_IGNORE_CASE);
+    EXPECT_TRUE(again.SetText(std::string_view(doc.GetText()))) << doc.GetText();
+    TarnTest::ExpectIndexMatchesReparse(doc);
+    if (done && c.edit == TagEdit::SetAttribute)
+    {
+        EXPECT_EQ(again.GetAttribute(element, "k"), "v");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusualStartTags,
+                         ::testing::Values(
+                             // "=" takes "/" for its unquoted value, so "/>" does not close the tag.
+                             UnusualStartTagCase{"EqualsBeforeSlash", 949, "<p=/></p>", TagEdit::SetAttribute,
+                                                 "<p=/ k=\"v\"></p>"},
+                             // Found by fuzzing (a sprite file under cp949): a quote the tokens pair up runs
+                             // into an unquoted value for the parser, whose "/" then does not close the tag.
+                             UnusualStartTagCase{"QuoteIntoUnquotedValue", 949, "<a b\" c=d\"e/></a>",
+                                                 TagEdit::SetAttribute, "<a b\" c=d\"e/ k=\"v\"></a>"},
+                             // A lead byte takes the "/" as its second byte: the character stays whole.
+                             UnusualStartTagCase{"LeadByteBeforeSlash", 949, "<n \xB0/>", TagEdit::AddChild,
+                                                 "<n \xB0/ >\r\n<added/>\r\n</n>"},
+                             UnusualStartTagCase{"LeadByteAfterLineBreak", 936, "<n\n\xDC/>",
+                                                 TagEdit::AddChild, "<n\n\xDC/ >\r\n<added/>\r\n</n>"},
+                             UnusualStartTagCase{"AttributeInsideALeadBytePair", 949, "<n \xB0/>",
+                                                 TagEdit::SetAttribute, nullptr}),
+                         ::testing::PrintToStringParamName());
+
 TEST(Editing, AddElementLayoutRules)
 {
     XMLDocument doc;
