@@ -60,6 +60,7 @@ test-thread: deps
 		ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L _threads
 
 bench: deps
+	@bash scripts/install-deps.sh bench
 	@cmake -S . -B $(BENCH_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTARN_BUILD_TESTS=OFF -DTARN_BUILD_BENCH=ON $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@bash scripts/bench.sh $(BENCH_BUILD)
