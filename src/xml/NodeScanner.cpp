@@ -2,6 +2,7 @@
 #include "xml/NodeScanner.h"
 
 #include "xml/ResultReport.h"
+#include "xml/StartTag.h"
 #include "xml/XmlNames.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@ namespace Tarn
 
 namespace
 {
-
-bool IsWhitespaceOrQuote(unsigned char c)
-{
-    return IsXmlWhitespace(c) || c == '"' || c == '\'';
-}
 
 // The bytes that end a name in a plain start tag, which holds ASCII letters, digits and "_ : . -"
 // only. None of those ends a tag name or an attribute token, and none is a lead byte.
@@ -329,58 +325,14 @@ int NodeScanner::ScanStartTag(size_t from)
     {
         return NODE_ELEMENT;
     }
-    const char* s = text_.data();
-    const size_t size = text_.size();
-    bool inUnquotedValue = false;
-    size_t i = from + 1;
-    for (;;)
+    const StartTagReading tag = ReadStartTag(text_, from, lead_);
+    if (!tag.ended)
     {
-        // Names and unquoted values.
-        while (i < size && lead_.TagStep(static_cast<unsigned char>(s[i])) != 0)
-        {
-            i = lead_.Next(s, i);
-        }
-        if (i >= size)
-        {
-            return Unterminated("start_tag");
-        }
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == '>')
-        {
-            // "/>" ends an empty-element tag unless the "/" closes an unquoted value.
-            const bool slash = s[i - 1] == '/' && i - 1 > from + 1;
-            const int kind = Finish(NODE_ELEMENT, i + 1);
-            emptyElement_ =
-                slash && !(inUnquotedValue && !IsWhitespaceOrQuote(static_cast<unsigned char>(s[i - 2])));
-            return kind;
-        }
-        if (c == '=' && !inUnquotedValue)
-        {
-            ++i;
-            while (i < size && IsXmlWhitespace(static_cast<unsigned char>(s[i])))
-            {
-                ++i;
-            }
-            if (i < size && (s[i] == '"' || s[i] == '\''))
-            {
-                // A ">" inside a quoted value does not end the tag. Values are short: step.
-                const size_t close = StepToChar(i + 1, static_cast<unsigned char>(s[i]));
-                if (close == std::string_view::npos)
-                {
-                    return Unterminated("start_tag");
-                }
-                i = close + 1;
-                continue;
-            }
-            inUnquotedValue = i < size && s[i] != '>' && s[i] != '=';
-            continue;
-        }
-        if (IsXmlWhitespace(c))
-        {
-            inUnquotedValue = false;
-        }
-        ++i;
+        return Unterminated("start_tag");
     }
+    const int kind = Finish(NODE_ELEMENT, tag.end);
+    emptyElement_ = tag.empty;
+    return kind;
 }
 
 // The common form of a start tag, a plain name then plain names with quoted values, each after

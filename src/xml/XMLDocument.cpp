@@ -9,6 +9,7 @@
 #include "xml/FileLoading.h"
 #include "xml/NodeScanner.h"
 #include "xml/ResultReport.h"
+#include "xml/StartTag.h"
 #include "xml/XmlNames.h"
 
 #include <algorithm>
@@ -497,6 +498,23 @@ std::string XMLDocument::GetElementText(uint32_t element) const
 // Editing
 // =============================================================================================
 
+namespace
+{
+
+// Whether text[at] starts a character of the ANSI code page, stepping from the start of text.
+bool IsCharacterBoundary(std::string_view text, size_t at)
+{
+    const LeadBytes& lead = LeadBytes::Ansi();
+    size_t i = 0;
+    while (i < at)
+    {
+        i = lead.Next(text.data(), i);
+    }
+    return i == at;
+}
+
+} // namespace
+
 void XMLDocument::ShiftAfterEdit(uint32_t at, int64_t delta, uint32_t edited)
 {
     const uint32_t count = static_cast<uint32_t>(nextFree_);
@@ -526,40 +544,104 @@ bool XMLDocument::SetAttribute(uint32_t element, const char* name, const char* v
     {
         return false;
     }
-    const std::string_view tag = StartTagText(element);
-    const AttributeSpan span = AttributeTokens(tag, LeadBytes::Ansi()).Find(name, IgnoreCase());
-    const std::string quoted = "\"" + EncodeEntities(value ? value : "", ENCODE_ATTRIBUTE) + "\"";
-    size_t begin = span.lastTokenEnd;
-    size_t end = begin;
-    std::string insert;
-    if (span.found)
-    {
-        begin = span.tokenBegin;
-        end = span.tokenEnd;
-        insert = quoted;
-    }
-    else
-    {
-        insert = std::string(" ") + name + "=" + quoted;
-        // A stray quote can make the last token run over the closing "/>": stay before it.
-        if (IsEmptyElementTag(element))
-        {
-            begin = end = std::min<size_t>(begin, tag.size() - 2);
-        }
-    }
-
-    ElementRecord& r = index_[element];
-    const int64_t delta = static_cast<int64_t>(insert.size()) - static_cast<int64_t>(end - begin);
-    if (r.StartTagLength() + delta > MAX_START_TAG_LENGTH || text_.size() + delta > MAX_TEXT_LENGTH)
+    const std::string encoded = EncodeEntities(value ? value : "", ENCODE_ATTRIBUTE);
+    const std::string tag = StartTagWithAttribute(element, name, encoded);
+    if (tag.empty())
     {
         return false;
     }
-    const uint32_t at = r.start + static_cast<uint32_t>(begin);
-    text_.replace(at, end - begin, insert);
-    r.SetTagLengths(static_cast<uint32_t>(r.StartTagLength() + delta), r.EndTagLength());
+    ElementRecord& r = index_[element];
+    const int64_t delta = static_cast<int64_t>(tag.size()) - static_cast<int64_t>(r.StartTagLength());
+    if (tag.size() > MAX_START_TAG_LENGTH || text_.size() + delta > MAX_TEXT_LENGTH)
+    {
+        return false;
+    }
+    // No record starts inside a start tag: past its "<", the shift reaches the ones after it.
+    const uint32_t at = r.start + 1;
+    text_.replace(r.start, r.StartTagLength(), tag);
+    r.SetTagLengths(static_cast<uint32_t>(tag.size()), r.EndTagLength());
     r.length = static_cast<uint32_t>(r.length + delta);
     ShiftAfterEdit(at, delta, element);
     return true;
+}
+
+// The start tag with the attribute set: its value token replaced, or the attribute added after the
+// last token or else right before the closing "/>" or ">", at the first place the tokens read it
+// back, else at the first where they read the other attributes as before (a stray quote may pair
+// with the new value's). Empty when no place reads back.
+std::string XMLDocument::StartTagWithAttribute(uint32_t element, std::string_view name,
+                                               const std::string& encoded) const
+{
+    const std::string_view tag = StartTagText(element);
+    const AttributeSpan span = AttributeTokens(tag, LeadBytes::Ansi()).Find(name, IgnoreCase());
+    const std::string quoted = "\"" + encoded + "\"";
+    const AttributeList expected = AttributesWith(tag, name, encoded);
+    const bool empty = IsEmptyElementTag(element);
+    const auto sound = [&](const std::string& edited, size_t at, const AttributeList& attributes)
+    {
+        return IsCharacterBoundary(tag, at) && ReadsAsStartTagOf(element, edited, empty) &&
+               TagAttributes(edited) == attributes;
+    };
+    if (span.found)
+    {
+        std::string edited =
+            std::string(tag.substr(0, span.tokenBegin)) + quoted + std::string(tag.substr(span.tokenEnd));
+        return IsCharacterBoundary(tag, span.tokenEnd) && sound(edited, span.tokenBegin, expected)
+                   ? edited
+                   : std::string();
+    }
+    const size_t closing = tag.size() - (empty ? 2 : 1);
+    const AttributeList before = TagAttributes(tag);
+    for (const AttributeList* attributes : {&expected, &before})
+    {
+        for (const size_t at : {std::min(span.lastTokenEnd, closing), closing})
+        {
+            std::string edited = std::string(tag.substr(0, at)) + " " + std::string(name) + "=" + quoted +
+                                 std::string(tag.substr(at));
+            if (sound(edited, at, *attributes))
+            {
+                return edited;
+            }
+        }
+    }
+    return {};
+}
+
+// Every attribute as the tag's tokens read them (the views point into tag).
+XMLDocument::AttributeList XMLDocument::TagAttributes(std::string_view tag)
+{
+    AttributeList attributes;
+    AttributeTokens(tag, LeadBytes::Ansi())
+        .ForEach([&](std::string_view name, std::string_view raw) { attributes.emplace_back(name, raw); });
+    return attributes;
+}
+
+// The attributes of tag once the first of the name holds the raw value, or with it added last.
+XMLDocument::AttributeList XMLDocument::AttributesWith(std::string_view tag, std::string_view name,
+                                                       std::string_view raw) const
+{
+    AttributeList attributes = TagAttributes(tag);
+    const std::string_view compared = AttributeNameToCompare(name);
+    for (auto& [attribute, value] : attributes)
+    {
+        if (SameName(attribute, compared, IgnoreCase()))
+        {
+            value = raw;
+            return attributes;
+        }
+    }
+    attributes.emplace_back(name, raw);
+    return attributes;
+}
+
+// Whether the parser reads tag, written in place of the element's start tag, as a start tag of the
+// same name and kind that ends with its last byte.
+bool XMLDocument::ReadsAsStartTagOf(uint32_t element, std::string_view tag, bool empty) const
+{
+    const LeadBytes& lead = LeadBytes::Ansi();
+    const StartTagReading reading = ReadStartTag(tag, 0, lead);
+    return reading.ended && reading.end == tag.size() && reading.empty == empty &&
+           TagNameEnd(tag, 1, lead) == TagNameEnd(StartTagText(element), 1, lead);
 }
 
 bool XMLDocument::SetAttribute(uint32_t element, const char* name, int value)
@@ -632,6 +714,15 @@ bool XMLDocument::AddElement(const char* name, const char* value, uint32_t inser
 
     const uint32_t container = asChild ? current_ : parent_;
     const uint32_t target = asChild ? child_ : current_;
+    OpenedTag opened;
+    if (target == 0 && container != 0 && IsEmptyElementTag(container))
+    {
+        opened = OpenedStartTag(container);
+        if (opened.close == nullptr)
+        {
+            return false;
+        }
+    }
     const uint32_t record = TakeRecord();
     if (record == 0)
     {
@@ -639,7 +730,9 @@ bool XMLDocument::AddElement(const char* name, const char* value, uint32_t inser
     }
     const std::string lineBreak = (insertFlags & INSERT_NO_LINE_BREAKS) ? "" : "\r\n";
     const uint32_t elementStart =
-        InsertElementText(container, target, insertFlags, element, lineBreak, record);
+        opened.close != nullptr
+            ? OpenEmptyElement(container, opened, element, lineBreak, record)
+            : InsertElementText(container, target, insertFlags, element, lineBreak, record);
 
     ElementRecord& r = index_[record];
     r.start = elementStart;
@@ -677,11 +770,6 @@ uint32_t XMLDocument::InsertElementText(uint32_t container, uint32_t target, uin
                                         uint32_t record)
 {
     const bool before = (insertFlags & INSERT_BEFORE) != 0 && target != 0;
-    if (target == 0 && container != 0 && IsEmptyElementTag(container))
-    {
-        return OpenEmptyElement(container, element, lineBreak, record);
-    }
-
     size_t point;
     std::string prefix;
     if (before)
@@ -737,29 +825,52 @@ bool XMLDocument::IsEmptyElementTag(uint32_t element) const
            text_[r.start + r.StartTagLength() - 2] == '/';
 }
 
-// Rewrites "<p .../>" as "<p ...>", line break, the child, line break, "</p>".
-uint32_t XMLDocument::OpenEmptyElement(uint32_t container, const std::string& element,
-                                       const std::string& lineBreak, uint32_t record)
+// How "<p .../>" opens for a child: "/>" and the whitespace before it become ">", or, when the
+// parser reads the "/" otherwise (the second byte of a character), " >" follows the tag's "/".
+// Null close when neither reads back as the tag with its attributes.
+XMLDocument::OpenedTag XMLDocument::OpenedStartTag(uint32_t element) const
 {
-    ElementRecord& c = index_[container];
-    const std::string name(GetTagName(container));
-    size_t keep = c.start + c.StartTagLength() - 2;
-    while (keep > c.start + 1 + name.size() && IsXmlWhitespace(static_cast<unsigned char>(text_[keep - 1])))
+    const std::string_view tag = StartTagText(element);
+    const size_t nameEnd = TagNameEnd(tag, 1, LeadBytes::Ansi());
+    size_t keep = tag.size() - 2;
+    while (keep > nameEnd && IsXmlWhitespace(static_cast<unsigned char>(tag[keep - 1])))
     {
         --keep;
     }
+    const AttributeList attributes = TagAttributes(tag);
+    for (const OpenedTag opened : {OpenedTag{keep, ">"}, OpenedTag{tag.size() - 1, " >"}})
+    {
+        const std::string edited = std::string(tag.substr(0, opened.keep)) + opened.close;
+        if (IsCharacterBoundary(tag, opened.keep) && ReadsAsStartTagOf(element, edited, false) &&
+            TagAttributes(edited) == attributes)
+        {
+            return opened;
+        }
+    }
+    return {};
+}
+
+// Rewrites "<p .../>" as the opened start tag, line break, the child, line break, "</p>".
+uint32_t XMLDocument::OpenEmptyElement(uint32_t container, const OpenedTag& opened,
+                                       const std::string& element, const std::string& lineBreak,
+                                       uint32_t record)
+{
+    ElementRecord& c = index_[container];
+    const std::string name(GetTagName(container));
+    const size_t keep = c.start + opened.keep;
     const size_t replacedEnd = c.start + c.StartTagLength();
-    const std::string replacement = ">" + lineBreak + element + lineBreak + "</" + name + ">";
+    const std::string replacement = opened.close + lineBreak + element + lineBreak + "</" + name + ">";
     const int64_t delta = static_cast<int64_t>(replacement.size()) - static_cast<int64_t>(replacedEnd - keep);
     text_.replace(keep, replacedEnd - keep, replacement);
     ShiftAfterEdit(static_cast<uint32_t>(keep), delta, record);
 
-    const uint32_t startTagLength = static_cast<uint32_t>(keep - c.start + 1);
+    const size_t closeLength = std::strlen(opened.close);
+    const uint32_t startTagLength = static_cast<uint32_t>(opened.keep + closeLength);
     const uint32_t endTagLength =
         static_cast<uint32_t>(std::min<size_t>(name.size() + 3, MAX_END_TAG_LENGTH));
     c.SetTagLengths(startTagLength, endTagLength);
-    c.length = static_cast<uint32_t>(startTagLength + replacement.size() - 1);
-    return static_cast<uint32_t>(keep + 1 + lineBreak.size());
+    c.length = static_cast<uint32_t>(opened.keep + replacement.size());
+    return static_cast<uint32_t>(keep + closeLength + lineBreak.size());
 }
 
 void XMLDocument::LinkNewRecord(uint32_t container, uint32_t target, bool before, uint32_t record)

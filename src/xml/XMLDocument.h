@@ -95,14 +95,27 @@ private:
     std::string_view StartTagText(uint32_t element) const;
     // Calls visit(name, raw value) for each attribute of a valid element, in the order written.
     template <typename Visit> void ForEachAttribute(uint32_t element, Visit visit) const;
+    using AttributeList = std::vector<std::pair<std::string_view, std::string_view>>;
+    std::string StartTagWithAttribute(uint32_t element, std::string_view name,
+                                      const std::string& encoded) const;
+    static AttributeList TagAttributes(std::string_view tag);
+    AttributeList AttributesWith(std::string_view tag, std::string_view name, std::string_view raw) const;
+    bool ReadsAsStartTagOf(uint32_t element, std::string_view tag, bool empty) const;
     void ShiftAfterEdit(uint32_t at, int64_t delta, uint32_t edited);
     uint32_t TakeRecord();
     uint32_t InsertElementText(uint32_t container, uint32_t target, uint32_t insertFlags,
                                const std::string& element, const std::string& lineBreak, uint32_t record);
     size_t SkipLayout(size_t point, const std::string& lineBreak) const;
     bool IsEmptyElementTag(uint32_t element) const;
-    uint32_t OpenEmptyElement(uint32_t container, const std::string& element, const std::string& lineBreak,
-                              uint32_t record);
+    // An empty-element tag opened for a child: its first keep bytes, then close.
+    struct OpenedTag
+    {
+        size_t keep = 0;
+        const char* close = nullptr;
+    };
+    OpenedTag OpenedStartTag(uint32_t element) const;
+    uint32_t OpenEmptyElement(uint32_t container, const OpenedTag& opened, const std::string& element,
+                              const std::string& lineBreak, uint32_t record);
     void LinkNewRecord(uint32_t container, uint32_t target, bool before, uint32_t record);
 
     std::string text_;

@@ -726,7 +726,8 @@ TEST_P(UnusualStartTags, EditsParseAgainAsTheIndexSays)
     TarnTest::ExpectIndexMatchesReparse(doc);
     if (done && c.edit == TagEdit::SetAttribute)
     {
-        EXPECT_EQ(again.GetAttribute(element, "k"), "v");
+        ASSERT_TRUE(again.FindElement(nullptr));
+        EXPECT_EQ(again.GetAttribute(again.GetCurrent(), "k"), "v");
     }
 }
 
