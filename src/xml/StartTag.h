@@ -10,6 +10,7 @@
 namespace Tarn
 {
 
+// Where the parser finds a start tag's end, and whether the tag is an empty element's.
 struct StartTagReading
 {
     bool ended = false; // a ">" of its own ends the tag inside the text
