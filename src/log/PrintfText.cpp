@@ -107,18 +107,18 @@ bool ReadConversion(const char*& at, va_list* arguments, Conversion& conversion)
 
 template <typename Value> bool PrintValue(Output& out, const Conversion& conversion, Value value)
 {
-    std::string spec = "%" + conversion.flags;
+    std::string directive = "%" + conversion.flags;
     if (conversion.width >= 0)
     {
-        spec += std::to_string(conversion.width);
+        directive += std::to_string(conversion.width);
     }
     if (conversion.precision >= 0)
     {
-        spec += "." + std::to_string(conversion.precision);
+        directive += "." + std::to_string(conversion.precision);
     }
-    spec += conversion.length;
-    spec += conversion.letter;
-    const int count = std::snprintf(out.Tail(), out.TailSize(), spec.c_str(), value);
+    directive += conversion.length;
+    directive += conversion.letter;
+    const int count = std::snprintf(out.Tail(), out.TailSize(), directive.c_str(), value);
     if (count < 0)
     {
         return false;
@@ -239,8 +239,37 @@ std::string PointerText(const std::string& flags, int width, int precision, cons
     return padding + prefix + body;
 }
 
+namespace
+{
+
+// Whether a conversion of the format prints a pointer: the only one the C library is not left with.
+bool HasPointerConversion(const char* format)
+{
+    for (const char* at = std::strchr(format, '%'); at != nullptr; at = std::strchr(at, '%'))
+    {
+        ++at;
+        at += std::strspn(at, "-+ #0'*.0123456789hljztLq");
+        if (*at == 'p')
+        {
+            return true;
+        }
+        if (*at == '%')
+        {
+            ++at;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int PrintfText(char* buffer, size_t size, const char* format, va_list arguments)
 {
+    // Most log lines print no pointer: one call of the C library's own, as before.
+    if (!HasPointerConversion(format))
+    {
+        return std::vsnprintf(buffer, size, format, arguments);
+    }
     Output out(buffer, size);
     va_list rest;
     va_copy(rest, arguments);
