@@ -41,9 +41,9 @@ profile="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData"
 export TARN_HEADLESS=1
 status=0
 if [[ $unit -eq 1 ]]; then
-  # Under load wine now and then fails to start a program (seen once in five full runs: a tool
-  # ending with an exception code before it printed anything); a test that fails is run once more,
-  # and its first failure stays in the output above.
+  # Under load a program under wine has once ended with an exception code before printing anything
+  # (one test in five full runs, not seen again in ten reruns): a test that fails is run once more,
+  # and its first failure stays in the output.
   ctest --test-dir "$win" -L 'unit|integration' --output-on-failure -j "${JOBS:-$(nproc)}" \
     --repeat until-pass:2 || status=1
 fi
